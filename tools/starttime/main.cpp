@@ -1,24 +1,41 @@
 // Times the program's start: from just before its process is started to the
-// moment it reports the first cued recording. The program writes the marker
-// line "velmorastine: cued" to standard error when VELMORASTINE_CUE_MARK is
-// set; the clock is the monotonic one, read here when the line arrives.
-// After the marker the program is asked to end (SIGTERM) and waited for.
+// moment it reports the first recording of the card cued (the list's first
+// row, after the scan). The program writes the marker line
+// "velmorastine: cued" to standard error when VELMORASTINE_CUE_MARK is set;
+// the clock is the monotonic one, read here when the line arrives, and the
+// program's resident memory is read then too. After the marker the program
+// is asked to end (SIGTERM) and waited for. Runs headless.
 //
-//   start_time [--runs N] [--program PATH] [--card FOLDER] [--registry FOLDER]
+//   start_time [--runs N] [--program PATH] [--empty PATH] [--baseline PATH]
+//              [--card FOLDER] [--big-card FOLDER] [--count N] [--registry FOLDER]
 //
-// Defaults: 9 runs after one unmeasured warm-up run, the program beside this
-// tool's folder (build/<dir>/velmorastine), the card build/card laid out by
-// tools/run.sh, a fresh registry folder below $TMPDIR kept over the runs (the
-// warm-up run registers the decoder as a first start would), which also holds
-// the single-instance lock files.
+// Each run starts, interleaved and each in turn first: the program, an
+// empty main() linked against the libraries the program loads at start
+// (start_empty, beside this tool) and, with --baseline, another build of the
+// program (an older one, to compare with). On the sample card (--card,
+// default build/card laid out by tools/run.sh: 3 recordings) and on a card
+// of --count recordings (default 10000) laid out here (--big-card, default
+// beside the sample card): the sample's three and header-only recordings of
+// their full size (sparse), all later, so the first row is one that plays.
+// Defaults: 9 runs after one unmeasured warm-up run of each, a fresh
+// registry folder below $TMPDIR kept over the runs (the warm-up registers
+// the decoder as a first start would), which also holds the single-instance
+// lock files.
+//
+// Prints per card each one's times (min, median, max), the ratios of the
+// program's time to the others' over the runs, and the program's resident
+// memory at the cue, with the load average. Exits 1 when a target is missed.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -31,8 +48,22 @@ extern char** environ;
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* kMarker = "velmorastine: cued";
 constexpr int kGiveUpMs = 30000;
+
+// Resident memory of a process in KiB (0 when unknown).
+long ResidentKiB(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
 
 double NowMs()
 {
@@ -63,9 +94,10 @@ bool Exists(const std::string& path)
 }
 
 // One start: milliseconds to the marker, or a negative value when the
-// program ended or stayed silent without it.
-double OneRun(const std::string& program, const std::string& card, std::vector<std::string> env)
+// program ended or stayed silent without it; rssKiB its resident memory then.
+double OneRun(const std::string& program, const std::string& card, std::vector<std::string> env, long& rssKiB)
 {
+    rssKiB = 0;
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
         return -1;
@@ -115,6 +147,7 @@ double OneRun(const std::string& program, const std::string& card, std::vector<s
         seen.append(buffer, static_cast<std::size_t>(n));
         if (seen.find(kMarker) != std::string::npos) {
             result = at - start;
+            rssKiB = ResidentKiB(child);
             break;
         }
         if (seen.size() > 1 << 20)
@@ -140,39 +173,155 @@ double OneRun(const std::string& program, const std::string& card, std::vector<s
     return result;
 }
 
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string a, b, c;
+    in >> a >> b >> c;
+    return a + " " + b + " " + c;
+}
+
+void WriteU64(std::vector<char>& bytes, std::size_t offset, std::uint64_t value)
+{
+    for (int b = 0; b < 8; ++b)
+        bytes[offset + static_cast<std::size_t>(b)] = static_cast<char>(value >> (8 * b));
+}
+
+// The big card: the sample card's folders, its recordings (linked, not
+// copied) and header-only recordings of the same size after them.
+bool LayOutBigCard(const std::string& sample, const std::string& big, int count)
+{
+    std::error_code ec;
+    fs::create_directories(big + "/DATA", ec);
+    int present = 0;
+    for (const auto& e : fs::directory_iterator(big + "/DATA", ec))
+        present += e.is_regular_file() ? 1 : 0;
+    if (present == count)
+        return true;
+    for (const char* folder : {"Icon", "ffdshow"}) {
+        fs::remove_all(big + "/" + folder, ec);
+        fs::copy(sample + "/" + folder, big + "/" + folder, fs::copy_options::recursive, ec);
+        if (ec)
+            return false;
+    }
+    fs::remove_all(big + "/DATA", ec);
+    fs::create_directories(big + "/DATA", ec);
+    std::vector<std::string> real;
+    for (const auto& e : fs::directory_iterator(sample + "/DATA", ec))
+        if (e.is_regular_file())
+            real.push_back(e.path().string());
+    std::sort(real.begin(), real.end());
+    if (real.empty() || static_cast<int>(real.size()) >= count)
+        return false;
+    for (const std::string& r : real) {
+        const std::string target = big + "/DATA/" + fs::path(r).filename().string();
+        fs::create_hard_link(r, target, ec);
+        if (ec && !fs::copy_file(r, target, ec))
+            return false;
+    }
+    // The header of the first recording, up to its Data Object.
+    std::ifstream in(real.front(), std::ios::binary);
+    std::vector<char> header(30);
+    in.read(header.data(), 30);
+    std::uint64_t size = 0;
+    for (int b = 0; b < 8; ++b)
+        size |= static_cast<std::uint64_t>(static_cast<unsigned char>(header[16 + static_cast<std::size_t>(b)]))
+                << (8 * b);
+    if (!in || size < 102 || size > (1u << 20))
+        return false;
+    header.resize(size);
+    in.read(header.data() + 30, static_cast<std::streamsize>(size - 30));
+    if (!in)
+        return false;
+    const std::uintmax_t fullSize = fs::file_size(real.front(), ec);
+    // From 2024-05-18 00:00 UTC (100 ns since 1601), one a minute: after
+    // the sample's own.
+    const std::uint64_t first = 133604928000000000ull;
+    for (int i = 0; i < count - static_cast<int>(real.size()); ++i) {
+        WriteU64(header, 78, first + static_cast<std::uint64_t>(i) * 600000000ull);
+        char name[64];
+        std::snprintf(name, sizeof name, "/DATA/REC_%05d%s.ASF", i, i % 3 == 2 ? "_SAVE" : "");
+        const std::string path = big + name;
+        std::ofstream(path, std::ios::binary).write(header.data(), static_cast<std::streamsize>(header.size()));
+        fs::resize_file(path, fullSize, ec);
+        if (ec)
+            return false;
+    }
+    return true;
+}
+
+struct Contender {
+    const char* name;
+    std::string path;
+    std::vector<double> ms;
+    std::vector<double> mib;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     int runs = 9;
+    int count = 10000;
     const std::string self = SelfPath();
     std::string top = Folder(Folder(Folder(Folder(Folder(self))))); // <top>/build/<dir>/tools/starttime/start_time
     std::string program = Folder(Folder(Folder(self))) + "/velmorastine";
+    std::string empty = Folder(self) + "/start_empty";
+    std::string baseline;
     std::string card = top + "/build/card";
+    std::string bigCard;
     std::string registry;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--runs" && i + 1 < argc)
+        const bool value = i + 1 < argc;
+        if (a == "--runs" && value)
             runs = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--program" && i + 1 < argc)
+        else if (a == "--count" && value)
+            count = std::max(4, std::atoi(argv[++i]));
+        else if (a == "--program" && value)
             program = argv[++i];
-        else if (a == "--card" && i + 1 < argc)
+        else if (a == "--empty" && value)
+            empty = argv[++i];
+        else if (a == "--baseline" && value)
+            baseline = argv[++i];
+        else if (a == "--card" && value)
             card = argv[++i];
-        else if (a == "--registry" && i + 1 < argc)
+        else if (a == "--big-card" && value)
+            bigCard = argv[++i];
+        else if (a == "--registry" && value)
             registry = argv[++i];
         else {
-            std::fprintf(stderr, "usage: start_time [--runs N] [--program PATH] [--card FOLDER] [--registry FOLDER]\n");
+            std::fprintf(stderr, "usage: start_time [--runs N] [--program PATH] [--empty PATH] [--baseline PATH] "
+                                 "[--card FOLDER] [--big-card FOLDER] [--count N] [--registry FOLDER]\n");
             return 2;
         }
     }
     // The program starts in the card's folder: relative paths would not hold there.
-    if (char* full = realpath(program.c_str(), nullptr)) {
-        program = full;
-        std::free(full);
+    for (std::string* path : {&program, &empty, &baseline, &card}) {
+        if (path->empty())
+            continue;
+        if (char* full = realpath(path->c_str(), nullptr)) {
+            *path = full;
+            std::free(full);
+        }
     }
-    if (!Exists(program) || !Exists(card + "/ffdshow/DummyFile.ASF")) {
-        std::fprintf(stderr, "needs the program (%s) and a card laid out by tools/run.sh (%s)\n", program.c_str(),
-                     card.c_str());
+    if (!Exists(program) || !Exists(empty) || (!baseline.empty() && !Exists(baseline)) ||
+        !Exists(card + "/ffdshow/DummyFile.ASF")) {
+        std::fprintf(stderr, "needs the program (%s), start_empty (%s) and a card laid out by tools/run.sh (%s)\n",
+                     program.c_str(), empty.c_str(), card.c_str());
+        return 2;
+    }
+    if (bigCard.empty())
+        bigCard = Folder(card) + "/card-" + std::to_string(count);
+    if (!LayOutBigCard(card, bigCard, count)) {
+        std::fprintf(stderr, "cannot lay out the card of %d recordings in %s\n", count, bigCard.c_str());
         return 2;
     }
     if (registry.empty()) {
@@ -183,38 +332,71 @@ int main(int argc, char** argv)
         registry = pattern;
     }
 
-    std::vector<std::string> env;
+    std::vector<std::string> common;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
         if (name != "VELMORASTINE_REGISTRY" && name != "VELMORASTINE_CUE_MARK" && name != "VELMORASTINE_DISPLAY" &&
-            name != "VELMORASTINE_MUTEX_DIR")
-            env.push_back(entry);
+            name != "VELMORASTINE_MUTEX_DIR" && name != "VELMORASTINE_DRIVES")
+            common.push_back(entry);
     }
-    env.push_back("VELMORASTINE_REGISTRY=" + registry);
+    common.push_back("VELMORASTINE_REGISTRY=" + registry);
     // A lock folder of its own: an instance started elsewhere must not count.
-    env.push_back("VELMORASTINE_MUTEX_DIR=" + registry);
-    env.push_back("VELMORASTINE_CUE_MARK=1");
-    env.push_back("VELMORASTINE_DISPLAY=headless");
-    if (std::getenv("VELMORASTINE_DRIVES") == nullptr) {
-        const char* home = std::getenv("HOME");
-        env.push_back("VELMORASTINE_DRIVES=E=" + card + ":removable;C=" + (home ? home : "/root"));
-    }
+    common.push_back("VELMORASTINE_MUTEX_DIR=" + registry);
+    common.push_back("VELMORASTINE_CUE_MARK=1");
+    common.push_back("VELMORASTINE_DISPLAY=headless");
+    const char* home = std::getenv("HOME");
 
-    if (OneRun(program, card, env) < 0) // warm-up: first start, page cache
-        return 1;
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const double ms = OneRun(program, card, env);
-        if (ms < 0)
-            return 1;
-        times.push_back(ms);
-        std::printf("run %d: %.1f ms\n", i + 1, ms);
+    int exitCode = 0;
+    for (const std::string& folder : {card, bigCard}) {
+        std::vector<std::string> env = common;
+        env.push_back("VELMORASTINE_DRIVES=E=" + folder + ":removable;C=" + (home ? home : "/root"));
+        std::vector<Contender> all = {{"program", program, {}, {}}, {"empty main", empty, {}, {}}};
+        if (!baseline.empty())
+            all.push_back({"baseline", baseline, {}, {}});
+        long rss = 0;
+        for (Contender& c : all) // warm-up: first start, page cache
+            if (OneRun(c.path, folder, env, rss) < 0)
+                return 1;
+        for (int r = 0; r < runs; ++r) {
+            for (std::size_t k = 0; k < all.size(); ++k) {
+                Contender& c = all[(k + static_cast<std::size_t>(r)) % all.size()];
+                const double ms = OneRun(c.path, folder, env, rss);
+                if (ms < 0)
+                    return 1;
+                c.ms.push_back(ms);
+                c.mib.push_back(static_cast<double>(rss) / 1024);
+            }
+        }
+        std::size_t recordings = 0;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(folder + "/DATA", ec))
+            recordings += e.is_regular_file() ? 1 : 0;
+        std::printf("card %s (%zu recordings), %d runs, load average %s\n", folder.c_str(), recordings, runs,
+                    LoadAverage().c_str());
+        for (const Contender& c : all)
+            std::printf("  %-10s start to cue: median %.1f ms (min %.1f, max %.1f); resident at the cue %.1f MiB\n",
+                        c.name, Median(c.ms), *std::min_element(c.ms.begin(), c.ms.end()),
+                        *std::max_element(c.ms.begin(), c.ms.end()), Median(c.mib));
+        for (std::size_t k = 1; k < all.size(); ++k) {
+            std::vector<double> ratio;
+            for (std::size_t r = 0; r < all[0].ms.size(); ++r)
+                ratio.push_back(all[0].ms[r] / all[k].ms[r]);
+            const double target = k == 1 ? 1.5 : 0.5;
+            const double median = Median(ratio);
+            std::printf("  program / %-10s min %.2f, median %.2f, max %.2f (target <= %.1f: %s)\n", all[k].name,
+                        *std::min_element(ratio.begin(), ratio.end()), median,
+                        *std::max_element(ratio.begin(), ratio.end()), target, median <= target ? "met" : "missed");
+            if (median > target)
+                exitCode = 1;
+        }
+        const double mib = Median(all[0].mib);
+        std::printf("  program resident at the cue: %.1f MiB (target <= 40: %s)\n", mib, mib <= 40 ? "met" : "missed");
+        if (mib > 40)
+            exitCode = 1;
     }
-    std::sort(times.begin(), times.end());
-    const double median = times.size() % 2 ? times[times.size() / 2]
-                                            : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
-    std::printf("start to first cue: median %.1f ms of %d runs (min %.1f, max %.1f)\n", median, runs,
-                times.front(), times.back());
-    return 0;
+    if (!baseline.empty())
+        std::printf("(an older build may mark its cue earlier than the card's first recording: its ratio is then "
+                    "the harder one)\n");
+    return exitCode;
 }
