@@ -1,7 +1,8 @@
 // The presentation index of one ASF stream, read straight from the data
 // packets instead of through the demuxer: the demuxer copies every payload
-// of the file, this reads the packets once in large blocks and looks at
-// their headers only.
+// of the file, this maps the file and looks at the packets' headers only.
+// A page that cannot be read (a card pulled, an I/O error) ends the walk as
+// a failed read would.
 //
 // It takes the layout recorders write, and only that: a header with one
 // packet size and a Data Object that ends on a packet boundary at the end
@@ -16,6 +17,7 @@
 // caller then asks the demuxer, which has its own rules for those.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,5 +28,11 @@ namespace ffmpeg {
 // `streamNumber`: the ASF stream number (1..127). On true, `out` holds the
 // entries (times in 100 ns); on false it is empty.
 bool ReadAsfIndex(const std::string& hostPath, int streamNumber, std::vector<IndexEntry>& out);
+
+namespace detail {
+// The same for an open file of `fileSize` bytes (tests: a file cut shorter
+// than that after it was measured, as a card pulled mid-read).
+bool ReadAsfIndexOf(int fd, std::int64_t fileSize, int streamNumber, std::vector<IndexEntry>& out);
+} // namespace detail
 
 } // namespace ffmpeg
