@@ -50,6 +50,49 @@ void ExpectSame(const std::vector<ffmpeg::IndexEntry>& a, const std::vector<ffmp
     }
 }
 
+std::uint64_t Le(const asfwriter::Bytes& b, std::size_t at, std::size_t bytes)
+{
+    std::uint64_t v = 0;
+    for (std::size_t i = bytes; i-- > 0;)
+        v = v << 8 | b[at + i];
+    return v;
+}
+
+// Moves every fragment of stream 1 that continues an object, from packet
+// `from` on up to the stream's next object start, to stream 9: the object
+// open there is left unfinished. Multiple-payload packets with error
+// correction, as the sample writes them. The fragments moved.
+int HideObjectEnd(asfwriter::Bytes& b, std::size_t firstPacket, std::size_t from)
+{
+    const auto field = [](unsigned type) -> std::size_t { return type == 3 ? 4 : type; };
+    int hidden = 0;
+    for (std::size_t at = firstPacket + from * asfwriter::DefaultPacketSize; at < b.size();
+         at += asfwriter::DefaultPacketSize) {
+        std::size_t c = at + 1 + (b[at] & 0x0F);
+        const unsigned types = b[c], props = b[c + 1];
+        c += 2 + field((types >> 5) & 3) + field((types >> 1) & 3) + field((types >> 3) & 3) + 6;
+        const unsigned payloads = b[c] & 0x3F, lengthType = b[c] >> 6;
+        ++c;
+        for (unsigned k = 0; k < payloads; ++k) {
+            const std::size_t streamAt = c;
+            c += 1 + field((props >> 4) & 3);
+            const std::uint64_t offset = Le(b, c, field((props >> 2) & 3));
+            c += field((props >> 2) & 3);
+            c += field(props & 3) + Le(b, c, field(props & 3));
+            c += field(lengthType) + Le(b, c, field(lengthType));
+            if ((b[streamAt] & 0x7F) != 1)
+                continue;
+            if (offset == 0 && hidden > 0)
+                return hidden;
+            if (offset != 0) {
+                b[streamAt] = 9;
+                ++hidden;
+            }
+        }
+    }
+    return hidden;
+}
+
 class AsfIndexTest : public ::testing::Test {
 protected:
     test_support::TempFolder folder_{"vm-asf-index"};
@@ -62,6 +105,9 @@ protected:
         return path;
     }
 };
+
+// The suite walks with threads (the ThreadSanitizer run picks it).
+using AsfIndexThreadTest = AsfIndexTest;
 
 TEST_F(AsfIndexTest, TheRecordersLayoutsGiveWhatTheDemuxerGives)
 {
@@ -97,6 +143,76 @@ TEST_F(AsfIndexTest, TheRecordersLayoutsGiveWhatTheDemuxerGives)
             ASSERT_FALSE(theirs.empty());
             ExpectSame(ours, theirs);
         }
+    }
+}
+
+// The packets walked in runs side by side give what one walk gives, for
+// every place the runs' borders fall (inside objects of many fragments
+// too), and fail where one walk fails, whichever run meets the fault.
+TEST_F(AsfIndexThreadTest, RunsSideBySideGiveWhatOneWalkGives)
+{
+    asfwriter::SampleOptions many = Sample(3, 10);
+    many.mux.maxFragment = 700;
+    asfwriter::SampleOptions single = Sample(3, 10);
+    single.mux.multiplePayloads = false;
+    single.mux.maxFragment = 1000;
+    const asfwriter::Bytes good = asfwriter::SampleRecordingBytes(many);
+    // Damage in one packet's header near the end. Faults that, when a run's
+    // border falls on them, only the join of the runs can see: a packet
+    // given twice in the middle (its fragments out of order), an object
+    // left unfinished.
+    const std::size_t packet = asfwriter::DefaultPacketSize;
+    asfwriter::Bytes late = good;
+    std::fill(late.end() - static_cast<std::ptrdiff_t>(3 * packet), late.end() - static_cast<std::ptrdiff_t>(packet),
+              std::uint8_t{0xEE});
+    const std::size_t firstPacket = Le(good, 16, 8) + 50;
+    const std::size_t middle = (good.size() - firstPacket) / packet / 2;
+    const std::size_t twice = firstPacket + middle * packet;
+    asfwriter::Bytes repeated = good;
+    std::copy_n(good.begin() + static_cast<std::ptrdiff_t>(twice - packet), packet,
+                repeated.begin() + static_cast<std::ptrdiff_t>(twice));
+    // An object whose last fragments are gone, the stream's next object
+    // starting where they were.
+    asfwriter::Bytes unfinished = good;
+    ASSERT_GT(HideObjectEnd(unfinished, firstPacket, middle), 0);
+    const struct {
+        const char* name;
+        asfwriter::Bytes bytes;
+        bool ok;
+    } cases[] = {
+        {"objects in many fragments", good, true},
+        {"one payload a packet", asfwriter::SampleRecordingBytes(single), true},
+        {"a damaged packet late in the file", late, false},
+        {"a packet given twice", repeated, false},
+        {"an object left unfinished", unfinished, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("r.asf", c.bytes);
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const auto size = static_cast<std::int64_t>(c.bytes.size());
+        int failed = 0;
+        for (int stream : {1, 2, 3}) {
+            SCOPED_TRACE(stream);
+            // A fault may lie in another stream's fragments only.
+            std::vector<ffmpeg::IndexEntry> one;
+            const bool ok = ffmpeg::detail::ReadAsfIndexOf(fd, size, stream, one, 1);
+            failed += ok ? 0 : 1;
+            if (c.ok) {
+                ASSERT_TRUE(ok);
+                ExpectSame(one, DemuxerIndex(path, stream));
+            }
+            // Up to more runs than there are packets: then every border.
+            for (unsigned runs : {2u, 3u, 5u, 7u, 8u, 64u, 100000u}) {
+                SCOPED_TRACE(runs);
+                std::vector<ffmpeg::IndexEntry> side{{1, 2, true}};
+                ASSERT_EQ(ffmpeg::detail::ReadAsfIndexOf(fd, size, stream, side, runs), ok);
+                ExpectSame(side, one);
+            }
+        }
+        EXPECT_EQ(failed > 0, !c.ok);
+        close(fd);
     }
 }
 

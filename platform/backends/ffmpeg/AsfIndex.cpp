@@ -11,6 +11,8 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -159,9 +161,27 @@ struct Gathering {
     IndexEntry entry;
 };
 
+// One run of packets walked on its own. It does not know what the packets
+// before it left open, so its first fragment of the stream tells it: a
+// fragment that starts an object needs nothing open, one in the middle of
+// an object (`lead`) needs that object open at that offset. The object so
+// taken on is finished without its entry, which the run before holds; the
+// join puts it in place (`leadEntry`).
+struct Run {
+    std::uint64_t begin = 0; // packet numbers
+    std::uint64_t end = 0;
+    bool seen = false; // a fragment of the stream came
+    bool lead = false; // the first one continued an object
+    Gathering leadObject; // that object as the first fragment found it
+    bool leadEntry = false; // it ended in this run: its entry is out[0]
+    Gathering g; // what the run leaves open
+    std::vector<IndexEntry> out;
+    bool ok = false;
+};
+
 // One packet at file offset `pos`; false for a layout not taken.
 bool ReadPacket(const std::uint8_t* packet, std::uint32_t size, std::uint64_t pos, const Layout& layout, int stream,
-                Gathering& g, std::vector<IndexEntry>& out)
+                Run& run)
 {
     Cursor c(packet, size);
     std::uint64_t flags = 0;
@@ -194,6 +214,7 @@ bool ReadPacket(const std::uint8_t* packet, std::uint32_t size, std::uint64_t po
     if (count == 0 || (multiple && lengthType == 0))
         return false;
     const auto p = static_cast<unsigned>(properties);
+    Gathering& g = run.g;
     for (unsigned k = 0; k < count; ++k) {
         std::uint64_t streamByte = 0, objectNumber = 0, offset = 0, replicated = 0;
         if (!c.Take(1, streamByte) || !c.Take(FieldBytes((p >> 4) & 3), objectNumber) ||
@@ -219,6 +240,17 @@ bool ReadPacket(const std::uint8_t* packet, std::uint32_t size, std::uint64_t po
         c.Skip(static_cast<std::size_t>(length));
         if (static_cast<int>(streamByte & 0x7F) != stream)
             continue;
+        if (!run.seen && offset != 0) {
+            // The run's first fragment is in the middle of an object: the
+            // run before must have left that object open at this offset.
+            run.lead = true;
+            g.active = true;
+            g.number = objectNumber;
+            g.size = objectSize;
+            g.got = offset;
+            run.leadObject = g;
+        }
+        run.seen = true;
         if (offset == 0) {
             if (g.active || objectSize == 0)
                 return false; // an object left unfinished
@@ -237,7 +269,10 @@ bool ReadPacket(const std::uint8_t* packet, std::uint32_t size, std::uint64_t po
         if (g.got > g.size)
             return false;
         if (g.got == g.size) {
-            out.push_back(g.entry);
+            // The object taken on from the run before has no entry yet.
+            if (run.lead && run.out.empty())
+                run.leadEntry = true;
+            run.out.push_back(g.entry);
             g.active = false;
         }
     }
@@ -272,26 +307,72 @@ void GuardBusErrors()
     });
 }
 
-// Every packet of the mapped file; false for a layout not taken or a page
-// that could not be read. Nothing with a destructor lives in this frame: a
-// bus error leaves it by siglongjmp.
-bool WalkPackets(const std::uint8_t* file, const Layout& layout, int stream, std::vector<IndexEntry>& out)
+// The run's packets of the mapped file; false for a layout not taken or a
+// page that could not be read. Nothing with a destructor lives in this
+// frame: a bus error leaves it by siglongjmp.
+bool WalkPackets(const std::uint8_t* file, const Layout& layout, int stream, Run& run)
 {
-    GuardBusErrors();
     sigjmp_buf walk;
     if (sigsetjmp(walk, 1) != 0)
         return false;
     tWalk = &walk;
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    Gathering g;
     bool ok = true;
-    for (std::uint64_t i = 0; i < layout.packets && ok; ++i) {
+    for (std::uint64_t i = run.begin; i < run.end && ok; ++i) {
         const std::uint64_t at = layout.firstPacket + i * layout.packetSize;
-        ok = ReadPacket(file + at, layout.packetSize, at, layout, stream, g, out);
+        ok = ReadPacket(file + at, layout.packetSize, at, layout, stream, run);
     }
     std::atomic_signal_fence(std::memory_order_seq_cst);
     tWalk = nullptr;
-    return ok && !g.active;
+    return ok;
+}
+
+void WalkRun(const std::uint8_t* file, const Layout& layout, int stream, Run& run)
+{
+    run.ok = WalkPackets(file, layout, stream, run);
+}
+
+// The runs in order, as one walk of every packet would have gone.
+bool Join(std::vector<Run>& runs, std::vector<IndexEntry>& out)
+{
+    std::size_t total = 0;
+    for (const Run& run : runs) {
+        if (!run.ok)
+            return false;
+        total += run.out.size();
+    }
+    out.reserve(total);
+    Gathering open;
+    for (Run& run : runs) {
+        if (!run.seen)
+            continue; // nothing of the stream: what was open stays open
+        if (run.lead) {
+            const Gathering& want = run.leadObject;
+            if (!open.active || open.number != want.number || open.size != want.size || open.got != want.got)
+                return false;
+            if (run.leadEntry)
+                run.out.front() = open.entry;
+            else
+                run.g.entry = open.entry; // still open at the run's end
+        } else if (open.active) {
+            return false; // an object left unfinished
+        }
+        open = run.g;
+        out.insert(out.end(), run.out.begin(), run.out.end());
+    }
+    return !open.active;
+}
+
+// Runs of at least this many packets each: fewer are not worth a thread.
+// More than six gained nothing on eight cores, where the track reader reads
+// the same file at the same moment.
+constexpr std::uint64_t kPacketsPerRun = 1024;
+constexpr unsigned kMaxRuns = 6;
+
+unsigned RunsFor(std::uint64_t packets)
+{
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::clamp<std::uint64_t>(packets / kPacketsPerRun, 1, std::min(cores, kMaxRuns)));
 }
 
 } // namespace
@@ -306,6 +387,11 @@ namespace detail {
 
 bool ReadAsfIndexOf(int fd, std::int64_t fileSize, int streamNumber, std::vector<IndexEntry>& out)
 {
+    return ReadAsfIndexOf(fd, fileSize, streamNumber, out, 0);
+}
+
+bool ReadAsfIndexOf(int fd, std::int64_t fileSize, int streamNumber, std::vector<IndexEntry>& out, unsigned runs)
+{
     out.clear();
     Layout layout;
     if (fd < 0 || fileSize < 0 || streamNumber < 1 || streamNumber > 127 || !ReadLayout(fd, fileSize, layout))
@@ -315,8 +401,37 @@ bool ReadAsfIndexOf(int fd, std::int64_t fileSize, int streamNumber, std::vector
     if (map == MAP_FAILED)
         return false;
     madvise(map, static_cast<std::size_t>(fileSize), MADV_SEQUENTIAL);
-    const bool ok = WalkPackets(static_cast<const std::uint8_t*>(map), layout, streamNumber, out);
+    GuardBusErrors();
+    // The packets are shared out in runs walked side by side: the walk
+    // costs page faults more than parsing, and those go in parallel. (One
+    // unmapping of the whole at the end costs less than each run letting go
+    // of its part.)
+    if (runs == 0)
+        runs = RunsFor(layout.packets);
+    runs = static_cast<unsigned>(std::clamp<std::uint64_t>(layout.packets, 1, runs));
+    std::vector<Run> parts(runs);
+    for (unsigned k = 0; k < runs; ++k) {
+        parts[k].begin = layout.packets * k / runs;
+        parts[k].end = layout.packets * (k + 1) / runs;
+    }
+    const auto* file = static_cast<const std::uint8_t*>(map);
+    std::vector<std::thread> helpers;
+    helpers.reserve(runs - 1);
+    for (unsigned k = 1; k < runs; ++k) {
+        try {
+            helpers.emplace_back(WalkRun, file, std::cref(layout), streamNumber, std::ref(parts[k]));
+        } catch (const std::system_error&) {
+            // No thread to be had: this one walks the rest.
+            for (unsigned r = k; r < runs; ++r)
+                parts[r].ok = WalkPackets(file, layout, streamNumber, parts[r]);
+            break;
+        }
+    }
+    WalkRun(file, layout, streamNumber, parts[0]);
+    for (std::thread& t : helpers)
+        t.join();
     munmap(map, static_cast<std::size_t>(fileSize));
+    const bool ok = Join(parts, out);
     if (!ok)
         out.clear();
     return ok;

@@ -33,6 +33,9 @@ namespace detail {
 // The same for an open file of `fileSize` bytes (tests: a file cut shorter
 // than that after it was measured, as a card pulled mid-read).
 bool ReadAsfIndexOf(int fd, std::int64_t fileSize, int streamNumber, std::vector<IndexEntry>& out);
+// The same walked in `runs` runs of packets side by side (0: as many as
+// the file's size and the machine's cores make worth it).
+bool ReadAsfIndexOf(int fd, std::int64_t fileSize, int streamNumber, std::vector<IndexEntry>& out, unsigned runs);
 } // namespace detail
 
 } // namespace ffmpeg
