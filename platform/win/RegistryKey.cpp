@@ -6,7 +6,23 @@ namespace win {
 
 namespace {
 
-char16_t FoldCase(char16_t c)
+template <class Key>
+Key* FindIn(std::vector<Key>& keys, std::u16string_view name)
+{
+    // The size first, here: most names differ in it, and the whole compare
+    // is a call a name. (A hive's large key holds hundreds of values.)
+    const std::size_t size = name.size();
+    const char16_t last = size == 0 ? u'\0' : FoldRegistryName(name[size - 1]);
+    for (Key& k : keys)
+        if (k.name.size() == size && (size == 0 || FoldRegistryName(k.name[size - 1]) == last) &&
+            RegistryNamesEqual(k.name, name))
+            return &k;
+    return nullptr;
+}
+
+} // namespace
+
+char16_t FoldRegistryName(char16_t c)
 {
     if (c < 0x80)
         return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
@@ -23,23 +39,12 @@ char16_t FoldCase(char16_t c)
     return c;
 }
 
-template <class Key>
-Key* FindIn(std::vector<Key>& keys, std::u16string_view name)
-{
-    for (Key& k : keys)
-        if (RegistryNamesEqual(k.name, name))
-            return &k;
-    return nullptr;
-}
-
-} // namespace
-
 bool RegistryNamesEqual(std::u16string_view a, std::u16string_view b)
 {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(a[i]) != FoldCase(b[i]))
+        if (FoldRegistryName(a[i]) != FoldRegistryName(b[i]))
             return false;
     return true;
 }

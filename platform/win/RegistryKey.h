@@ -68,6 +68,8 @@ RegistryKey ShallowCopy(const RegistryKey& key);
 // Registry name comparison: without regard to letter case (ASCII, Latin-1,
 // Greek, Cyrillic and the full-width Latin letters).
 bool RegistryNamesEqual(std::u16string_view a, std::u16string_view b);
+// One code unit as that comparison sees it.
+char16_t FoldRegistryName(char16_t c);
 
 // Splits a key path at backslashes. A single leading backslash is dropped
 // (the caller decides what it means). False for an empty component, a name

@@ -1,5 +1,7 @@
 #include "platform/win/RegistryText.h"
 
+#include <algorithm>
+
 #include "platform/rtl/detail/Hex.h"
 #include "platform/win/PathResolver.h"
 
@@ -306,6 +308,39 @@ std::string FormatRegistryHive(const RegistryKey& root)
     return utf8;
 }
 
+namespace {
+
+// A value name twice in one key (without regard to case), anywhere below
+// `key`: checked once, sorted, where a look at every value before each
+// would cost the square of a large key's values.
+bool HasTwiceNamedValue(const RegistryKey& key)
+{
+    if (key.values.size() > 1) {
+        std::vector<std::u16string_view> names;
+        names.reserve(key.values.size());
+        for (const RegistryValue& v : key.values)
+            names.push_back(v.name);
+        const auto before = [](std::u16string_view a, std::u16string_view b) {
+            if (a.size() != b.size())
+                return a.size() < b.size();
+            for (std::size_t i = 0; i < a.size(); ++i)
+                if (const char16_t x = FoldRegistryName(a[i]), y = FoldRegistryName(b[i]); x != y)
+                    return x < y;
+            return false;
+        };
+        std::sort(names.begin(), names.end(), before);
+        for (std::size_t i = 1; i < names.size(); ++i)
+            if (RegistryNamesEqual(names[i - 1], names[i]))
+                return true;
+    }
+    for (const RegistryKey& sub : key.subkeys)
+        if (HasTwiceNamedValue(sub))
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool ParseRegistryHive(std::string_view text, RegistryKey& out)
 {
     out = RegistryKey{};
@@ -341,11 +376,11 @@ bool ParseRegistryHive(std::string_view text, RegistryKey& out)
             continue;
         }
         RegistryValue v;
-        if (current == nullptr || !ParseValueLine(line, v) || current->FindValue(v.name) != nullptr)
+        if (current == nullptr || !ParseValueLine(line, v))
             return false;
         current->values.push_back(std::move(v));
     }
-    if (first)
+    if (first || HasTwiceNamedValue(root))
         return false;
     out = std::move(root);
     return true;

@@ -116,6 +116,10 @@ TEST(RegistryTextTest, RefusesDamagedTextWithoutReadingPastIt)
         "Velmorastine registry hive 1\n[\\K]\n\"v\"=hex(3\n",
         "Velmorastine registry hive 1\n[\\K]\n\"v\"=other:1\n",
         "Velmorastine registry hive 1\n[\\K]\n\"v\"=dword:00000001\n\"V\"=dword:00000002\n", // twice
+        "Velmorastine registry hive 1\n[\\K]\n\"ab\"=dword:00000001\n\"x\"=dword:00000001\n" // twice, apart:
+        "[\\L]\n[\\K]\n\"AB\"=dword:00000002\n", // in the key named again
+        "Velmorastine registry hive 1\n[\\K\\S]\n\"\\u03b1\"=dword:00000001\n" // twice, in a subkey:
+        "\"b\"=dword:00000001\n\"\\u0391\"=dword:00000001\n", // Greek alpha in both cases
         "Velmorastine registry hive 1\n[\\K\\\\L]\n",
         "Velmorastine registry hive 1\n[K]\n",
         "Velmorastine registry hive 1\n[\\K%00]\n",
