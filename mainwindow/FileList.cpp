@@ -187,6 +187,10 @@ void TFileList::CreateList(const UnicodeString& folder, std::int32_t depth)
         search = win::FindFirstFileW(pattern.c_str(), &entry, win::FindDetail::NamesAndKinds);
         if (search == win::INVALID_HANDLE_VALUE)
             return;
+        // The header bytes of the recordings this level may take are read
+        // ahead, side by side, while the loop below goes through the names.
+        win::ReadAheadFoundFiles(search, kHeadBytes, ScanFileCount < ScanFileLimit ? ScanFileLimit - ScanFileCount : 0,
+                                 IsRecordingNameView);
         --depth;
         const UnicodeString prefix = folder + u"\\";
         do {

@@ -1,14 +1,19 @@
 #include "platform/win/FindFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <sched.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -64,6 +69,34 @@ struct Names {
     }
 };
 
+// What one read of a found file gave: the bytes read or -1, errno then,
+// and the file's size as its open found it.
+struct ReadResult {
+    long got = -1;
+    int error = 0;
+    std::uint64_t size = 0;
+};
+
+// The first bytes of the files a search's caller will read, read ahead on
+// helper threads in the search's order. A slot is taken once, by a helper
+// or by the caller that comes to it first; the caller waits only for a
+// slot a helper is reading.
+struct ReadAhead {
+    enum : int { Free, Reading, Done };
+    struct Slot {
+        std::atomic<int> state{Free};
+        ReadResult result;
+    };
+    std::size_t size = 0; // bytes read of each file
+    std::vector<std::uint32_t> entries; // the entries to read, in the search's order
+    std::vector<std::uint32_t> slotOf; // an entry's slot + 1, or 0
+    std::unique_ptr<Slot[]> slots;
+    std::unique_ptr<std::uint8_t[]> bytes; // `size` a slot
+    std::atomic<std::size_t> nextSlot{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> helpers;
+};
+
 struct Search {
     std::vector<Entry> entries;
     Names names;
@@ -73,12 +106,18 @@ struct Search {
     // when they hold whole paths): a file found is opened below it without
     // walking the path again.
     int folder = AT_FDCWD;
+    std::unique_ptr<ReadAhead> ahead;
 
     Search() = default;
     Search(const Search&) = delete;
     Search& operator=(const Search&) = delete;
     ~Search()
     {
+        if (ahead) {
+            ahead->stop = true;
+            for (std::thread& t : ahead->helpers)
+                t.join();
+        }
         if (folder >= 0)
             close(folder);
     }
@@ -446,59 +485,168 @@ BOOL FindClose(HANDLE search)
     return 1;
 }
 
-long ReadFoundFile(HANDLE search, void* buffer, std::size_t size, WIN32_FIND_DATAW* data)
+namespace {
+
+// One open below the search's folder, a seek to the end for the size, one
+// read, one close.
+ReadResult ReadEntry(const Search& s, const Entry& e, void* buffer, std::size_t size)
 {
-    int fd = -1;
-    {
-        std::lock_guard lock(SearchMutex());
-        auto* s = static_cast<Search*>(search);
-        if (LiveSearches().count(s) == 0 || s->next == 0 || s->next > s->entries.size()) {
-            errno = EINVAL;
-            return -1;
-        }
-        // A card pulled since the listing answers no more.
-        if (!DriveTable::Instance().IsPresent(s->drive)) {
-            errno = ENODEV;
-            return -1;
-        }
-        // Never blocks on a fifo or a device put there meanwhile: only a
-        // regular file is read.
-        const Entry& e = s->entries[s->next - 1];
-        char ascii[MAX_PATH + 1];
-        const char* host = e.host.c_str();
-        if (e.host.empty()) {
-            const std::u16string_view name = s->names.Of(e);
-            size_t n = 0;
-            for (; n < name.size() && n < MAX_PATH; ++n)
-                ascii[n] = static_cast<char>(name[n]);
-            ascii[n] = 0;
-            host = ascii;
-        }
-        fd = openat(s->folder, host, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    ReadResult r;
+    char ascii[MAX_PATH + 1];
+    const char* host = e.host.c_str();
+    if (e.host.empty()) {
+        const std::u16string_view name = s.names.Of(e);
+        size_t n = 0;
+        for (; n < name.size() && n < MAX_PATH; ++n)
+            ascii[n] = static_cast<char>(name[n]);
+        ascii[n] = 0;
+        host = ascii;
     }
-    if (fd < 0)
-        return -1;
+    // Never blocks on a fifo or a device put there meanwhile: only a
+    // regular file is read.
+    const int fd = openat(s.folder, host, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        r.error = errno;
+        return r;
+    }
     // The size from the same open; a fifo cannot seek, a folder cannot be read.
     const off_t end = lseek(fd, 0, SEEK_END);
     if (end < 0) {
         close(fd);
-        errno = EACCES;
+        r.error = EACCES;
+        return r;
+    }
+    r.size = static_cast<std::uint64_t>(end);
+    const std::size_t want = std::min<std::uint64_t>(size, r.size);
+    r.got = ReadFileAt(fd, 0, buffer, want);
+    if (r.got < 0)
+        r.error = errno == EISDIR ? EACCES : errno;
+    close(fd);
+    return r;
+}
+
+// Takes the slot for this thread if no one has; false when another has.
+bool TakeSlot(ReadAhead::Slot& slot)
+{
+    int expected = ReadAhead::Free;
+    return slot.state.compare_exchange_strong(expected, ReadAhead::Reading, std::memory_order_acquire);
+}
+
+void ReadSlot(const Search& s, ReadAhead& a, std::size_t k)
+{
+    ReadAhead::Slot& slot = a.slots[k];
+    slot.result = ReadEntry(s, s.entries[a.entries[k]], a.bytes.get() + k * a.size, a.size);
+    slot.state.store(ReadAhead::Done, std::memory_order_release);
+    slot.state.notify_all();
+}
+
+void ReadAheadHelper(const Search* s, ReadAhead* a)
+{
+    // A table of descriptors of its own: every open and close takes the
+    // table's lock, which threads sharing one table wait for in turn. It
+    // holds copies of the descriptors open now, the search's folder among
+    // them, until the helper ends with the search.
+    unshare(CLONE_FILES);
+    while (!a->stop.load(std::memory_order_relaxed)) {
+        const std::size_t k = a->nextSlot.fetch_add(1, std::memory_order_relaxed);
+        if (k >= a->entries.size())
+            return;
+        if (TakeSlot(a->slots[k]))
+            ReadSlot(*s, *a, k);
+    }
+}
+
+// The read-ahead slot's result for entry `index`, read here when no helper
+// has come to it yet; false when the entry has none of `size` bytes.
+bool ReadAheadResult(const Search& s, std::size_t index, std::size_t size, const std::uint8_t*& bytes,
+                     ReadResult& result)
+{
+    ReadAhead* a = s.ahead.get();
+    if (a == nullptr || size > a->size || a->slotOf[index] == 0)
+        return false;
+    const std::size_t k = a->slotOf[index] - 1;
+    ReadAhead::Slot& slot = a->slots[k];
+    if (TakeSlot(slot))
+        ReadSlot(s, *a, k);
+    for (int state = slot.state.load(std::memory_order_acquire); state != ReadAhead::Done;
+         state = slot.state.load(std::memory_order_acquire))
+        slot.state.wait(state, std::memory_order_acquire);
+    bytes = a->bytes.get() + k * a->size;
+    result = slot.result;
+    return true;
+}
+
+} // namespace
+
+std::size_t ReadAheadFoundFiles(HANDLE search, std::size_t size, std::size_t limit,
+                                bool (*wanted)(std::u16string_view name))
+{
+    constexpr std::size_t kFewest = 64; // fewer are read as they come
+    constexpr unsigned kMostHelpers = 8;
+    constexpr std::size_t kMostBytes = 64u << 20;
+    std::lock_guard lock(SearchMutex());
+    auto* s = static_cast<Search*>(search);
+    if (LiveSearches().count(s) == 0 || s->ahead || size == 0 || wanted == nullptr)
+        return 0;
+    auto a = std::make_unique<ReadAhead>();
+    a->size = size;
+    a->slotOf.assign(s->entries.size(), 0);
+    for (std::size_t i = 0; i < s->entries.size() && a->entries.size() < limit; ++i) {
+        const Entry& e = s->entries[i];
+        if ((e.attributes & faDirectory) == 0 && wanted(s->names.Of(e))) {
+            a->entries.push_back(static_cast<std::uint32_t>(i));
+            a->slotOf[i] = static_cast<std::uint32_t>(a->entries.size());
+        }
+    }
+    if (a->entries.size() < kFewest || size > kMostBytes / a->entries.size())
+        return 0;
+    a->slots = std::make_unique<ReadAhead::Slot[]>(a->entries.size());
+    a->bytes = std::make_unique_for_overwrite<std::uint8_t[]>(a->entries.size() * size);
+    const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, kMostHelpers);
+    for (unsigned i = 0; i < helpers; ++i) {
+        try {
+            a->helpers.emplace_back(ReadAheadHelper, s, a.get());
+        } catch (const std::system_error&) {
+            break; // the caller reads what no helper does
+        }
+    }
+    const std::size_t count = a->entries.size();
+    s->ahead = std::move(a);
+    return count;
+}
+
+long ReadFoundFile(HANDLE search, void* buffer, std::size_t size, WIN32_FIND_DATAW* data)
+{
+    std::lock_guard lock(SearchMutex());
+    auto* s = static_cast<Search*>(search);
+    if (LiveSearches().count(s) == 0 || s->next == 0 || s->next > s->entries.size()) {
+        errno = EINVAL;
+        return -1;
+    }
+    // A card pulled since the listing answers no more.
+    if (!DriveTable::Instance().IsPresent(s->drive)) {
+        errno = ENODEV;
+        return -1;
+    }
+    const std::size_t index = s->next - 1;
+    const std::uint8_t* ahead = nullptr;
+    ReadResult r;
+    if (ReadAheadResult(*s, index, size, ahead, r)) {
+        if (r.got > 0)
+            std::memcpy(buffer, ahead, static_cast<std::size_t>(std::min<long>(r.got, static_cast<long>(size))));
+        r.got = std::min<long>(r.got, static_cast<long>(size));
+    } else {
+        r = ReadEntry(*s, s->entries[index], buffer, size);
+    }
+    if (r.got < 0) {
+        errno = r.error;
         return -1;
     }
     if (data != nullptr) {
-        data->nFileSizeHigh = static_cast<DWORD>(static_cast<std::uint64_t>(end) >> 32);
-        data->nFileSizeLow = static_cast<DWORD>(static_cast<std::uint64_t>(end) & 0xFFFFFFFFu);
+        data->nFileSizeHigh = static_cast<DWORD>(r.size >> 32);
+        data->nFileSizeLow = static_cast<DWORD>(r.size & 0xFFFFFFFFu);
     }
-    const std::size_t want = std::min<std::uint64_t>(size, static_cast<std::uint64_t>(end));
-    const long got = ReadFileAt(fd, 0, buffer, want);
-    if (got < 0) {
-        const int error = errno == EISDIR ? EACCES : errno;
-        close(fd);
-        errno = error;
-        return -1;
-    }
-    close(fd);
-    return got;
+    return r.got;
 }
 
 int FindFirst(const rtl::UnicodeString& path, int attr, TSearchRec& rec)

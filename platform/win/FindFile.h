@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/rtl/UnicodeString.h"
 #include "platform/win/FileTime.h"
@@ -79,6 +80,17 @@ BOOL FindClose(HANDLE search);
 // folder or a fifo, else the host's error. With `data`, the file's size as
 // that open found it is written into it.
 long ReadFoundFile(HANDLE search, void* buffer, std::size_t size, WIN32_FIND_DATAW* data = nullptr);
+
+// Reads ahead, on helper threads and in the search's order, up to `size`
+// bytes from the start of the files of the search whose names `wanted`
+// takes, the first `limit` of them, so that ReadFoundFile of each (asking
+// for no more than `size`) finds its bytes read: a scan then waits for its
+// reads no longer one after another. Each read gives what ReadFoundFile
+// would have found at that moment; a card pulled since still answers
+// ENODEV. Once a search; fewer than a few dozen files are read as they come.
+// The number of files read ahead, 0 for none.
+std::size_t ReadAheadFoundFiles(HANDLE search, std::size_t size, std::size_t limit,
+                                bool (*wanted)(std::u16string_view name));
 
 inline HANDLE FindFirstFile(const char16_t* p, WIN32_FIND_DATAW* d) { return FindFirstFileW(p, d); }
 inline BOOL FindNextFile(HANDLE h, WIN32_FIND_DATAW* d) { return FindNextFileW(h, d); }

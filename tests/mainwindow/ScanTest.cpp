@@ -173,6 +173,42 @@ TEST_F(ScanTest, TimesFromTheHeaderIncludingDamagedOnes)
     }
 }
 
+// A folder of many recordings has their headers read ahead, side by side;
+// each record holds its own file's times, and the skips hold.
+TEST_F(ScanTest, ManyRecordingsEachGetTheirOwnTimes)
+{
+    constexpr int kCount = 150;
+    for (int i = 0; i < kCount; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "DATA/M%03d.asf", i);
+        WriteHeaderOnly(name, asfwriter::FileTimeOf(2024, 1 + i / 28 % 12, 1 + i % 28, i % 24, i % 60, 0),
+                        static_cast<std::uint64_t>(i) * kSecond);
+    }
+    WriteBytes("DATA/M050.asf", 0);
+    WriteBytes("DATA/M051.asf", 40); // shorter than the header: zeros past its end
+    Scan();
+    EXPECT_EQ(list.Count(), kCount - 1);
+    EXPECT_EQ(Find("E:\\DATA\\M050.asf"), nullptr);
+    for (int i = 0; i < kCount; ++i) {
+        if (i == 50)
+            continue;
+        char path[32];
+        std::snprintf(path, sizeof path, "E:\\DATA\\M%03d.asf", i);
+        SCOPED_TRACE(path);
+        const TFindData* r = Find(path);
+        ASSERT_NE(r, nullptr);
+        if (i == 51) {
+            EXPECT_EQ(r->DateText, u"1601/01/01 00:00:00");
+            EXPECT_EQ(r->PlayDuration, 0u);
+            continue;
+        }
+        char date[32];
+        std::snprintf(date, sizeof date, "2024/%02d/%02d %02d:%02d:00", 1 + i / 28 % 12, 1 + i % 28, i % 24, i % 60);
+        EXPECT_EQ(rtl::ToUtf8(r->DateText), date);
+        EXPECT_EQ(r->PlayDuration, static_cast<std::uint32_t>(i) * kSecond);
+    }
+}
+
 TEST_F(ScanTest, TheLimitCountsNamesAndEndsEveryLevel)
 {
     // Sorted first: an empty file that counts but is not taken; the

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -250,6 +253,137 @@ TEST_F(FindFileTest, ANamesAndKindsSearchLeavesTheDetailsToTheRead)
     for (Found& f : listed)
         f.attributes &= ~DWORD{faReadOnly};
     EXPECT_EQ(listed, full);
+}
+
+} // namespace
+
+namespace {
+
+bool IsAsfName(std::u16string_view name) { return name.ends_with(u".asf"); }
+
+// The suite reads with helper threads (the ThreadSanitizer run picks it).
+class FindFileReadAheadThreadTest : public FindFileTest {
+protected:
+    static constexpr int kFiles = 100;
+    static std::string Content(int i) { return std::string(static_cast<std::size_t>(i * 7 % 150), char('a' + i % 26)); }
+    void SetUp() override
+    {
+        FindFileTest::SetUp();
+        for (int i = 0; i < kFiles; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "BIG/f%03d.asf", i);
+            card.WriteFile(name, Content(i));
+        }
+        card.WriteFile("BIG/note.txt", "not read");
+        card.MakeFolder("BIG/y.asf");
+        EXPECT_EQ(mkfifo((card.Root() + "/BIG/w.asf").c_str(), 0600), 0);
+    }
+    static HANDLE Search(WIN32_FIND_DATAW& data)
+    {
+        return FindFirstFileW(u"E:\\BIG\\*.*", &data, FindDetail::NamesAndKinds);
+    }
+};
+
+// Every file read ahead gives what a read as it comes gives: its bytes and
+// size, a fifo refused, a larger read done afresh; a card pulled since
+// answers no more.
+TEST_F(FindFileReadAheadThreadTest, ReadAheadGivesWhatAReadAsItComesGives)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE h = Search(data);
+    ASSERT_NE(h, reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)));
+    // The folder is not read; the fifo is, and refused.
+    EXPECT_EQ(ReadAheadFoundFiles(h, 102, SIZE_MAX, IsAsfName), std::size_t{kFiles + 1});
+    EXPECT_EQ(ReadAheadFoundFiles(h, 102, SIZE_MAX, IsAsfName), 0u) << "once a search";
+    int checked = 0;
+    do {
+        const std::u16string name = data.cFileName;
+        if (!IsAsfName(name) || name == u"y.asf")
+            continue;
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        char buffer[200] = {};
+        errno = 0;
+        if (name == u"w.asf") {
+            EXPECT_EQ(ReadFoundFile(h, buffer, 102, &data), -1);
+            EXPECT_EQ(errno, EACCES);
+            continue;
+        }
+        const int i = std::stoi(std::string(name.begin() + 1, name.begin() + 4));
+        const std::string want = Content(i);
+        const std::size_t asked = i % 10 == 3 ? 200 : i % 10 == 4 ? 5 : 102;
+        const long got = ReadFoundFile(h, buffer, asked, &data);
+        ASSERT_EQ(got, static_cast<long>(std::min(asked, want.size())));
+        EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(got)), want.substr(0, asked));
+        EXPECT_EQ(data.nFileSizeLow, want.size());
+        ++checked;
+    } while (FindNextFileW(h, &data));
+    EXPECT_EQ(checked, kFiles);
+
+    // A card pulled after the read ahead.
+    ASSERT_NE(h = Search(data), reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)));
+    ASSERT_EQ(ReadAheadFoundFiles(h, 102, SIZE_MAX, IsAsfName), std::size_t{kFiles + 1});
+    while (std::u16string(data.cFileName) != u"f001.asf")
+        ASSERT_TRUE(FindNextFileW(h, &data));
+    char buffer[8];
+    DriveTable::Instance().SetPresent(u'E', false);
+    errno = 0;
+    EXPECT_EQ(ReadFoundFile(h, buffer, sizeof buffer), -1);
+    EXPECT_EQ(errno, ENODEV);
+    DriveTable::Instance().SetPresent(u'E', true);
+    EXPECT_EQ(ReadFoundFile(h, buffer, sizeof buffer), 7);
+    FindClose(h);
+}
+
+TEST_F(FindFileReadAheadThreadTest, ReadsAheadTheFirstOfTheLimitOrNoneForAFew)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE h = Search(data);
+    ASSERT_NE(h, reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)));
+    EXPECT_EQ(ReadAheadFoundFiles(h, 0, SIZE_MAX, IsAsfName), 0u);
+    EXPECT_EQ(ReadAheadFoundFiles(h, 102, SIZE_MAX, nullptr), 0u);
+    EXPECT_EQ(ReadAheadFoundFiles(h, 102, 10, IsAsfName), 0u) << "a few are read as they come";
+    FindClose(h);
+    ASSERT_NE(h = Search(data), reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)));
+    EXPECT_EQ(ReadAheadFoundFiles(h, 102, 70, IsAsfName), 70u);
+    // Past the limit the files are read as they come, the same.
+    int past = 0;
+    while (FindNextFileW(h, &data)) {
+        if (std::u16string(data.cFileName).starts_with(u"f09")) {
+            char buffer[102];
+            const int i = std::stoi(std::string(data.cFileName + 1, data.cFileName + 4));
+            EXPECT_EQ(ReadFoundFile(h, buffer, sizeof buffer), static_cast<long>(Content(i).size()));
+            ++past;
+        }
+    }
+    EXPECT_EQ(past, 10);
+    FindClose(h);
+    EXPECT_EQ(ReadAheadFoundFiles(h, 102, 70, IsAsfName), 0u) << "no live search";
+}
+
+// A search closed while its helpers read (a scan stopped) waits for them
+// and leaves no descriptor open.
+TEST_F(FindFileReadAheadThreadTest, ASearchClosedWhileReadingAheadEndsItsHelpers)
+{
+    const auto descriptors = [] {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+            ++n;
+        return n;
+    };
+    const std::size_t before = descriptors();
+    for (int round = 0; round < 20; ++round) {
+        WIN32_FIND_DATAW data;
+        HANDLE h = Search(data);
+        ASSERT_NE(h, reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)));
+        ASSERT_GT(ReadAheadFoundFiles(h, 102, SIZE_MAX, IsAsfName), 0u);
+        if (round % 2 == 1) {
+            char buffer[102];
+            FindNextFileW(h, &data);
+            ReadFoundFile(h, buffer, sizeof buffer);
+        }
+        EXPECT_TRUE(FindClose(h));
+    }
+    EXPECT_EQ(descriptors(), before);
 }
 
 } // namespace
