@@ -318,6 +318,7 @@ TEST_F(FindFileReadAheadThreadTest, ReadAheadGivesWhatAReadAsItComesGives)
         ++checked;
     } while (FindNextFileW(h, &data));
     EXPECT_EQ(checked, kFiles);
+    FindClose(h);
 
     // A card pulled after the read ahead.
     ASSERT_NE(h = Search(data), reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)));
