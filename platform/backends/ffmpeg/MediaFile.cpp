@@ -1,6 +1,8 @@
 #include "platform/backends/ffmpeg/MediaFile.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 #include "platform/backends/ffmpeg/AsfIndex.h"
 #include "platform/backends/ffmpeg/FfmpegLog.h"
@@ -24,6 +26,17 @@ std::int64_t TimeOf(const AVPacket& p) { return p.pts != AV_NOPTS_VALUE ? p.pts 
 } // namespace
 
 std::unique_ptr<MediaFile> MediaFile::Open(const std::string& hostPath, int number, StreamKind kind)
+{
+    bool walked = true;
+    std::unique_ptr<MediaFile> file = Open(hostPath, number, kind, kind == StreamKind::Video, walked);
+    // A layout the walk does not take: afresh, with the demuxer's index.
+    if (!file && !walked)
+        file = Open(hostPath, number, kind, false, walked);
+    return file;
+}
+
+std::unique_ptr<MediaFile> MediaFile::Open(const std::string& hostPath, int number, StreamKind kind,
+                                           bool firstFrameAlongside, bool& walked)
 {
     RouteLogToDebugOutput();
     // FFmpeg opens by path and would wait for ever on a FIFO.
@@ -68,15 +81,76 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& hostPath, int numb
     if (avcodec_open2(file->codec_, decoder, nullptr) < 0)
         return nullptr;
     file->packet_ = av_packet_alloc();
-    if (file->packet_ == nullptr || !file->BuildIndex(hostPath))
+    if (file->packet_ == nullptr)
+        return nullptr;
+    if (firstFrameAlongside) {
+        walked = file->BuildIndexWithFirstFrame(hostPath);
+        return walked && !file->index_.empty() ? std::move(file) : nullptr;
+    }
+    if (!file->BuildIndex(hostPath))
         return nullptr;
     if (!file->SeekTo(0))
         return nullptr;
     return file;
 }
 
+bool MediaFile::BuildIndexWithFirstFrame(const std::string& hostPath)
+{
+    AVStream* st = format_->streams[stream_];
+    if (st->time_base.num != 1 || st->time_base.den != 1000)
+        return false;
+    first_ = av_frame_alloc();
+    if (first_ == nullptr)
+        return false;
+    // The demuxer stands at the first data packet: its first picture is
+    // the one SeekTo(0) would decode first.
+    bool walked = false;
+    std::vector<IndexEntry> walkedIndex;
+    std::thread walker;
+    try {
+        walker = std::thread([&] { walked = ReadAsfIndex(hostPath, st->id, walkedIndex); });
+    } catch (const std::system_error&) {
+        walked = ReadAsfIndex(hostPath, st->id, walkedIndex);
+    }
+    const bool decoded = NextFrame(first_, firstTime_);
+    if (walker.joinable())
+        walker.join();
+    if (!walked) {
+        av_frame_free(&first_);
+        return false;
+    }
+    index_ = std::move(walkedIndex);
+    for (const IndexEntry& e : index_)
+        if (e.key)
+            av_add_index_entry(st, e.pos, e.time / 10000, 0, 0, AVINDEX_KEYFRAME);
+    // An empty index: Open gives nothing, as for any file without pictures.
+    if (!SortIndex())
+        return true;
+    // Kept only when it is entry 0 as the index tells it; else the decoder
+    // starts afresh from entry 0.
+    skipBefore_ = index_.front().time;
+    if (!decoded || EntryAt(firstTime_) != 0 || firstTime_ < skipBefore_) {
+        av_frame_free(&first_);
+        if (!SeekTo(0))
+            index_.clear();
+    }
+    return true;
+}
+
+bool MediaFile::TakeFirstFrame(AVFrame* into, std::int64_t& time)
+{
+    if (first_ == nullptr)
+        return false;
+    av_frame_unref(into);
+    av_frame_move_ref(into, first_);
+    av_frame_free(&first_);
+    time = firstTime_;
+    return true;
+}
+
 MediaFile::~MediaFile()
 {
+    av_frame_free(&first_);
     av_packet_free(&packet_);
     avcodec_free_context(&codec_);
     if (format_ != nullptr)

@@ -33,7 +33,9 @@ public:
     // (or the first stream of that kind when none has it) and reads the
     // whole file once for the index (its packet headers only, when its
     // layout allows: AsfIndex.h). Null when the file cannot be opened or
-    // has no such stream that FFmpeg can decode.
+    // has no such stream that FFmpeg can decode. For a video stream whose
+    // index comes from the packet headers, the first picture is decoded
+    // while they are walked (FirstFrame).
     static std::unique_ptr<MediaFile> Open(const std::string& hostPath, int number, StreamKind kind);
     ~MediaFile();
     MediaFile(const MediaFile&) = delete;
@@ -58,9 +60,22 @@ public:
 
     AVCodecContext* Codec() const { return codec_; }
 
+    // The stream's first picture (entry 0) as Open decoded it, and its
+    // time, handed over once: the demuxer and decoder then stand just past
+    // it, as after SeekTo(0) and one NextFrame. False when Open kept none.
+    bool TakeFirstFrame(AVFrame* into, std::int64_t& time);
+
 private:
     MediaFile() = default;
+    // `walked` is false when the first picture was to be decoded alongside
+    // the walk and the walk did not take the layout.
+    static std::unique_ptr<MediaFile> Open(const std::string& hostPath, int number, StreamKind kind,
+                                           bool firstFrameAlongside, bool& walked);
     bool BuildIndex(const std::string& hostPath);
+    // The index from the packet headers, walked on other threads while
+    // this one decodes the first picture; false when the layout is not one
+    // the walk takes (nothing then is decoded or kept).
+    bool BuildIndexWithFirstFrame(const std::string& hostPath);
     bool SortIndex();
 
     AVFormatContext* format_ = nullptr;
@@ -71,6 +86,8 @@ private:
     std::int64_t skipBefore_ = 0;
     bool draining_ = false;
     bool ended_ = false;
+    AVFrame* first_ = nullptr; // see TakeFirstFrame
+    std::int64_t firstTime_ = 0;
 };
 
 } // namespace ffmpeg

@@ -32,6 +32,12 @@ VideoDecoder::VideoDecoder(std::unique_ptr<MediaFile> file)
 {
     positioned_ = true; // MediaFile::Open leaves it at the first frame
     owned_ = {shown_, next_};
+    // Decoded while the index was walked: shown as if Decode(0) had run.
+    std::int64_t time = 0;
+    if (shown_ != nullptr && file_->TakeFirstFrame(shown_, time)) {
+        shownNumber_ = file_->EntryAt(time);
+        decoded_ = shownNumber_;
+    }
 }
 
 VideoDecoder::~VideoDecoder()
