@@ -545,8 +545,12 @@ void ReadAheadHelper(const Search* s, ReadAhead* a)
     // A table of descriptors of its own: every open and close takes the
     // table's lock, which threads sharing one table wait for in turn. It
     // holds copies of the descriptors open now, the search's folder among
-    // them, until the helper ends with the search.
+    // them, until the helper ends with the search. (ThreadSanitizer knows
+    // one table a process, and would take the same numbers in two tables
+    // for races: under it the helpers share the table.)
+#ifndef __SANITIZE_THREAD__
     unshare(CLONE_FILES);
+#endif
     while (!a->stop.load(std::memory_order_relaxed)) {
         const std::size_t k = a->nextSlot.fetch_add(1, std::memory_order_relaxed);
         if (k >= a->entries.size())
