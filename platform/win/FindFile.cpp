@@ -192,9 +192,13 @@ Entry EntryOf(const struct stat& st)
 }
 
 // What the sort compares, beside the entry: no look into the entry until
-// two keys are the same.
+// two keys are the same. `heads` hold the key's first characters as
+// numbers, zeros past its end (no name holds U+0000), so that most
+// comparisons take one or two numbers: keys whose heads differ compare as
+// their heads do.
 struct SortItem {
     std::string_view key;
+    std::uint64_t heads[2];
     int rank;
     Entry* entry;
 };
@@ -203,9 +207,32 @@ bool SortOrder(const Names& names, const SortItem& a, const SortItem& b)
 {
     if (a.rank != b.rank)
         return a.rank < b.rank;
+    if (a.heads[0] != b.heads[0])
+        return a.heads[0] < b.heads[0];
+    if (a.heads[1] != b.heads[1])
+        return a.heads[1] < b.heads[1];
     if (const int c = a.key.compare(b.key); c != 0)
         return c < 0;
     return names.Of(*a.entry) < names.Of(*b.entry);
+}
+
+// The first sixteen characters of the key, a byte each when `narrow` (every
+// character of the folder's keys below 0x100), else the first eight, two
+// bytes each.
+void SetHeads(SortItem& item, bool narrow)
+{
+    const std::string_view key = item.key; // two bytes a character, high first
+    const std::size_t perHead = narrow ? 8 : 4;
+    for (std::size_t h = 0; h < 2; ++h) {
+        std::uint64_t head = 0;
+        for (std::size_t i = 0; i < perHead; ++i) {
+            const std::size_t at = 2 * (h * perHead + i);
+            const unsigned high = at < key.size() ? static_cast<unsigned char>(key[at]) : 0u;
+            const unsigned low = at + 1 < key.size() ? static_cast<unsigned char>(key[at + 1]) : 0u;
+            head = narrow ? head << 8 | low : head << 16 | high << 8 | low;
+        }
+        item.heads[h] = head;
+    }
 }
 
 void Append(Search& s, std::u16string_view name, std::string host, const struct stat& st)
@@ -305,8 +332,14 @@ DWORD Collect(std::u16string_view path, Search& s, FindDetail detail)
     closedir(d);
     // Sorted through pointers: the entries themselves move once.
     std::vector<SortItem> order(out.size());
-    for (size_t i = 0; i < out.size(); ++i)
-        order[i] = {s.names.KeyOf(out[i]), out[i].rank, &out[i]};
+    bool narrow = true;
+    for (size_t i = 0; i < out.size(); ++i) {
+        order[i] = {s.names.KeyOf(out[i]), {0, 0}, out[i].rank, &out[i]};
+        for (std::size_t at = 0; narrow && at < order[i].key.size(); at += 2)
+            narrow = order[i].key[at] == 0;
+    }
+    for (SortItem& item : order)
+        SetHeads(item, narrow);
     const Names& names = s.names;
     std::sort(order.begin(), order.end(),
               [&names](const SortItem& a, const SortItem& b) { return SortOrder(names, a, b); });

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CardFolder.h"
+#include "platform/host/PathResolver.h"
 #include "platform/win/DriveTable.h"
 #include "platform/win/FindFile.h"
 #include "platform/win/LastError.h"
@@ -84,6 +85,50 @@ TEST_F(FindFileTest, ListsDotsThenNamesSortedWithTheirAttributes)
     EXPECT_EQ(List(u"E:\\DATA\\?.AsF"), asf);
     // A drive's root lists no "." and "..".
     EXPECT_EQ(List(u"E:\\*"), (std::vector<Found>{{u"DATA", 0x10}}));
+}
+
+// The order holds past the first characters the sort looks at, for names
+// of one byte a character and of two.
+TEST_F(FindFileTest, NamesAlikeInTheirFirstCharactersSortByTheRest)
+{
+    const std::vector<std::u16string> narrow = {
+        u"recording_000000_b.asf",
+        u"RECORDING_000000_A.asf",
+        u"recording_000000_a.ASF2",
+        u"recording_00000",
+        u"Recording_000000",
+        u"recording_000000_\u00e9.asf",
+        u"REC",
+        u"rec_1",
+        u"REC_0",
+    };
+    const std::vector<std::u16string> wide = {
+        u"\u30ed\u30b0\u30ed\u30b0_1.asf",  u"\u30ed\u30b0\u30ed\u30b0_0.asf", u"\u30ed\u30b0", u"abc",
+        u"\u30ed\u30b0\u30ed\u30b0_0.asf2",
+    };
+    for (const auto* names : {&narrow, &wide}) {
+        CardFolder folder;
+        DriveTable::Instance().Configure("F=" + folder.Root());
+        for (const std::u16string& n : *names) {
+            std::string host;
+            ASSERT_TRUE(host::Utf16ToUtf8(n, host));
+            folder.WriteFile(host);
+        }
+        std::vector<std::u16string> want = *names;
+        const auto key = [](const std::u16string& n) {
+            std::u16string k;
+            for (char16_t c : n)
+                k.push_back(host::UpperCaseForNames(c));
+            return k;
+        };
+        std::sort(want.begin(), want.end(), [&](const std::u16string& a, const std::u16string& b) {
+            return key(a) != key(b) ? key(a) < key(b) : a < b;
+        });
+        std::vector<std::u16string> got;
+        for (const Found& f : List(u"F:\\*"))
+            got.push_back(f.name);
+        EXPECT_EQ(got, want);
+    }
 }
 
 TEST_F(FindFileTest, APlainNameFindsOneEntrySpelledAsOnTheDisk)
