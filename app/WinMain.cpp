@@ -7,6 +7,7 @@
 #include "app/PassInput.h"
 #include "app/PasswordScramble.h"
 #include "app/ProgBar.h"
+#include "mainwindow/FileList.h"
 #include "mainwindow/FileSearch.h"
 #include "mainwindow/ListView.h"
 #include "mainwindow/MAIN.h"
@@ -113,6 +114,9 @@ void RunProgram()
             MainForm->Hide();
     } else {
         ViewingAllowed = 1;
+        // The list's first scan comes as soon as the windows exist: the
+        // folder is listed and read meanwhile.
+        PrepareScan(RecordingFolderOf(ProgramFolder));
         Create(MainForm);
         Create(PassWordInput);
     }

@@ -173,6 +173,19 @@ TFindData::TFindData(const win::WIN32_FIND_DATAW& entry, const UnicodeString& fo
     }
 }
 
+UnicodeString RecordingFolderOf(const UnicodeString& programFolder)
+{
+    const int root = programFolder.Pos(u":\\");
+    return root > 0 ? programFolder.SubString(1, root + 1) + u"DATA" : programFolder;
+}
+
+void PrepareScan(const UnicodeString& folder)
+{
+    if (!folder.IsEmpty() && IsDriveReady(folder))
+        win::PrepareSearch((folder + u"\\*.*").view(), win::FindDetail::NamesAndKinds, kHeadBytes, ScanFileLimit,
+                           IsRecordingNameView);
+}
+
 TFileList::~TFileList() { ClearFileList(this); }
 
 void TFileList::CreateList(const UnicodeString& folder, std::int32_t depth)

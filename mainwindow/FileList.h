@@ -59,6 +59,14 @@ public:
     std::function<void()> OnStopped;
 };
 
+// The folder of the recordings: "DATA" at the root of the program's drive
+// (the program folder itself when it names no drive).
+UnicodeString RecordingFolderOf(const UnicodeString& programFolder);
+// Lists `folder` and reads its recordings' headers ahead, on threads of
+// their own, for the scan that comes as soon as the program has started:
+// its first level then takes what they found instead of waiting for it.
+void PrepareScan(const UnicodeString& folder);
+
 // Deletes every record and empties the list.
 void ClearFileList(TFileList* list);
 // Oldest first: by DateText, then FullPath, both by UTF-16 code units.

@@ -162,9 +162,7 @@ TListControl::TListControl(TComponent* Owner) : TForm(Owner)
     try {
         FFileList = new TFileList();
         FFileList->OnStopped = PostVideoRepaint;
-        // The recordings lie in "DATA" at the root of the program's drive.
-        const int root = ProgramFolder.Pos(u":\\");
-        FFolder = root > 0 ? ProgramFolder.SubString(1, root + 1) + u"DATA" : ProgramFolder;
+        FFolder = RecordingFolderOf(ProgramFolder);
         FCurrentRow = -1;
         if (MainForm && MainForm->PanelList)
             SetParent(MainForm->PanelList);

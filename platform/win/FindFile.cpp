@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/rtl/AnsiString.h"
+#include "platform/win/Clock.h"
 #include "platform/win/DriveTable.h"
 #include "platform/win/Files.h"
 #include "platform/win/HostFileIo.h"
@@ -122,6 +123,9 @@ struct Search {
             close(folder);
     }
 };
+
+// Below, with the reads.
+std::size_t StartReadAhead(Search& s, std::size_t size, std::size_t limit, bool (*wanted)(std::u16string_view name));
 
 std::mutex& SearchMutex()
 {
@@ -451,16 +455,104 @@ HANDLE FindFirstFileW(const char16_t* pattern, WIN32_FIND_DATAW* data)
     return FindFirstFileW(pattern, data, FindDetail::Full);
 }
 
+namespace {
+
+// The one search PrepareSearch made, listed and read ahead on its thread.
+struct PreparedSearch {
+    std::u16string pattern;
+    FindDetail detail = FindDetail::Full;
+    std::uint64_t at = 0; // the clock's milliseconds when it was asked for
+    std::unique_ptr<Search> search = std::make_unique<Search>();
+    DWORD error = 0;
+    std::thread worker;
+
+    PreparedSearch() = default;
+    PreparedSearch(const PreparedSearch&) = delete;
+    PreparedSearch& operator=(const PreparedSearch&) = delete;
+    ~PreparedSearch() { Wait(); }
+    void Wait()
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+};
+
+std::mutex& PreparedMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::unique_ptr<PreparedSearch>& Prepared() // guarded by PreparedMutex
+{
+    static std::unique_ptr<PreparedSearch> prepared;
+    return prepared;
+}
+
+// The prepared search of `pattern` and `detail` when there is one, listed
+// without fault and not too old; it is taken either way.
+std::unique_ptr<Search> TakePrepared(std::u16string_view pattern, FindDetail detail)
+{
+    std::unique_ptr<PreparedSearch> p;
+    {
+        std::lock_guard lock(PreparedMutex());
+        std::unique_ptr<PreparedSearch>& slot = Prepared();
+        if (!slot || slot->pattern != pattern || slot->detail != detail)
+            return nullptr;
+        p = std::move(slot);
+    }
+    p->Wait();
+    if (p->error != 0 || GetTickCount64() - p->at > kPreparedSearchLifetimeMs)
+        return nullptr;
+    return std::move(p->search);
+}
+
+} // namespace
+
+void PrepareSearch(std::u16string_view pattern, FindDetail detail, std::size_t size, std::size_t limit,
+                   bool (*wanted)(std::u16string_view name))
+{
+    auto p = std::make_unique<PreparedSearch>();
+    p->pattern = pattern;
+    p->detail = detail;
+    p->at = GetTickCount64();
+    PreparedSearch* raw = p.get();
+    try {
+        p->worker = std::thread([raw, size, limit, wanted] {
+            raw->error = Collect(raw->pattern, *raw->search, raw->detail);
+            if (raw->error == 0)
+                StartReadAhead(*raw->search, size, limit, wanted);
+        });
+    } catch (const std::system_error&) {
+        return; // the search lists the folder when it comes
+    }
+    std::unique_ptr<PreparedSearch> dropped;
+    std::lock_guard lock(PreparedMutex());
+    dropped = std::move(Prepared());
+    Prepared() = std::move(p);
+}
+
+namespace detail {
+void WaitForPreparedSearch()
+{
+    std::lock_guard lock(PreparedMutex());
+    if (Prepared())
+        Prepared()->Wait();
+}
+} // namespace detail
+
 HANDLE FindFirstFileW(const char16_t* pattern, WIN32_FIND_DATAW* data, FindDetail detail)
 {
     if (pattern == nullptr || data == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return InvalidHandle();
     }
-    auto search = std::make_unique<Search>();
-    if (const DWORD error = Collect(pattern, *search, detail); error != 0) {
-        SetLastError(error);
-        return InvalidHandle();
+    std::unique_ptr<Search> search = TakePrepared(pattern, detail);
+    if (!search) {
+        search = std::make_unique<Search>();
+        if (const DWORD error = Collect(pattern, *search, detail); error != 0) {
+            SetLastError(error);
+            return InvalidHandle();
+        }
     }
     Fill(*search, search->entries[0], *data);
     search->next = 1;
@@ -615,22 +707,23 @@ bool ReadAheadResult(const Search& s, std::size_t index, std::size_t size, const
 
 } // namespace
 
-std::size_t ReadAheadFoundFiles(HANDLE search, std::size_t size, std::size_t limit,
-                                bool (*wanted)(std::u16string_view name))
+namespace {
+
+// The read ahead of a search no other thread sees yet, or that the caller
+// holds SearchMutex for; the number of files it reads.
+std::size_t StartReadAhead(Search& s, std::size_t size, std::size_t limit, bool (*wanted)(std::u16string_view name))
 {
     constexpr std::size_t kFewest = 64; // fewer are read as they come
     constexpr unsigned kMostHelpers = 8;
     constexpr std::size_t kMostBytes = 64u << 20;
-    std::lock_guard lock(SearchMutex());
-    auto* s = static_cast<Search*>(search);
-    if (LiveSearches().count(s) == 0 || s->ahead || size == 0 || wanted == nullptr)
+    if (s.ahead || size == 0 || wanted == nullptr)
         return 0;
     auto a = std::make_unique<ReadAhead>();
     a->size = size;
-    a->slotOf.assign(s->entries.size(), 0);
-    for (std::size_t i = 0; i < s->entries.size() && a->entries.size() < limit; ++i) {
-        const Entry& e = s->entries[i];
-        if ((e.attributes & faDirectory) == 0 && wanted(s->names.Of(e))) {
+    a->slotOf.assign(s.entries.size(), 0);
+    for (std::size_t i = 0; i < s.entries.size() && a->entries.size() < limit; ++i) {
+        const Entry& e = s.entries[i];
+        if ((e.attributes & faDirectory) == 0 && wanted(s.names.Of(e))) {
             a->entries.push_back(static_cast<std::uint32_t>(i));
             a->slotOf[i] = static_cast<std::uint32_t>(a->entries.size());
         }
@@ -642,14 +735,26 @@ std::size_t ReadAheadFoundFiles(HANDLE search, std::size_t size, std::size_t lim
     const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, kMostHelpers);
     for (unsigned i = 0; i < helpers; ++i) {
         try {
-            a->helpers.emplace_back(ReadAheadHelper, s, a.get());
+            a->helpers.emplace_back(ReadAheadHelper, &s, a.get());
         } catch (const std::system_error&) {
             break; // the caller reads what no helper does
         }
     }
     const std::size_t count = a->entries.size();
-    s->ahead = std::move(a);
+    s.ahead = std::move(a);
     return count;
+}
+
+} // namespace
+
+std::size_t ReadAheadFoundFiles(HANDLE search, std::size_t size, std::size_t limit,
+                                bool (*wanted)(std::u16string_view name))
+{
+    std::lock_guard lock(SearchMutex());
+    auto* s = static_cast<Search*>(search);
+    if (LiveSearches().count(s) == 0)
+        return 0;
+    return StartReadAhead(*s, size, limit, wanted);
 }
 
 long ReadFoundFile(HANDLE search, void* buffer, std::size_t size, WIN32_FIND_DATAW* data)

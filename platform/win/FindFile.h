@@ -92,6 +92,22 @@ long ReadFoundFile(HANDLE search, void* buffer, std::size_t size, WIN32_FIND_DAT
 std::size_t ReadAheadFoundFiles(HANDLE search, std::size_t size, std::size_t limit,
                                 bool (*wanted)(std::u16string_view name));
 
+// Makes the search FindFirstFileW(pattern, ..., detail) would make, and
+// reads ahead on it as ReadAheadFoundFiles(size, limit, wanted) would, on a
+// thread of its own, for a folder the program will search as soon as it
+// has started: the first FindFirstFileW of the same pattern and detail
+// takes it (waiting for its listing when it is not done) instead of listing
+// the folder again, if it comes within kPreparedSearchLifetimeMs; the
+// folder then stands as it was listed. A listing that failed is made again.
+// One is kept: a later call drops one not taken.
+inline constexpr std::uint64_t kPreparedSearchLifetimeMs = 5000;
+void PrepareSearch(std::u16string_view pattern, FindDetail detail, std::size_t size, std::size_t limit,
+                   bool (*wanted)(std::u16string_view name));
+namespace detail {
+// Tests: waits until the prepared search is listed and read ahead.
+void WaitForPreparedSearch();
+} // namespace detail
+
 inline HANDLE FindFirstFile(const char16_t* p, WIN32_FIND_DATAW* d) { return FindFirstFileW(p, d); }
 inline BOOL FindNextFile(HANDLE h, WIN32_FIND_DATAW* d) { return FindNextFileW(h, d); }
 

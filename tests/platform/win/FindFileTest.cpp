@@ -11,6 +11,7 @@
 
 #include "CardFolder.h"
 #include "platform/host/PathResolver.h"
+#include "platform/win/Clock.h"
 #include "platform/win/DriveTable.h"
 #include "platform/win/FindFile.h"
 #include "platform/win/LastError.h"
@@ -429,6 +430,98 @@ TEST_F(FindFileReadAheadThreadTest, ASearchClosedWhileReadingAheadEndsItsHelpers
         }
         EXPECT_TRUE(FindClose(h));
     }
+    EXPECT_EQ(descriptors(), before);
+}
+
+// A search prepared on a thread of its own (the program's first scan).
+class PreparedSearchThreadTest : public FindFileReadAheadThreadTest {
+protected:
+    VirtualClock clock_;
+    ScopedClock scopedClock_{&clock_};
+
+    static void Prepare(const char16_t* pattern)
+    {
+        PrepareSearch(pattern, FindDetail::NamesAndKinds, 102, SIZE_MAX, IsAsfName);
+    }
+    static std::vector<std::u16string> Names(const char16_t* pattern, FindDetail detail = FindDetail::NamesAndKinds)
+    {
+        std::vector<std::u16string> out;
+        WIN32_FIND_DATAW data;
+        HANDLE h = FindFirstFileW(pattern, &data, detail);
+        if (h == reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)))
+            return out;
+        do
+            out.push_back(data.cFileName);
+        while (FindNextFileW(h, &data));
+        FindClose(h);
+        return out;
+    }
+    static bool Has(const std::vector<std::u16string>& names, const char16_t* name)
+    {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+};
+
+// The first search of the pattern and detail takes the folder as it was
+// listed then, with the bytes read ahead; any other search, and the next
+// one, list it afresh.
+TEST_F(PreparedSearchThreadTest, TheFirstSearchOfItsPatternTakesItAsListed)
+{
+    Prepare(u"E:\\BIG\\*.*");
+    detail::WaitForPreparedSearch();
+    card.WriteFile("BIG/late.asf", "late");
+    card.WriteFile("BIG/f001.asf", "changed since");
+    EXPECT_TRUE(Has(Names(u"E:\\BIG\\*.asf"), u"late.asf")) << "another pattern lists afresh";
+    EXPECT_TRUE(Has(Names(u"E:\\BIG\\*.*", FindDetail::Full), u"late.asf")) << "another detail lists afresh";
+
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW(u"E:\\BIG\\*.*", &data, FindDetail::NamesAndKinds);
+    ASSERT_NE(h, reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)));
+    bool late = false;
+    do {
+        const std::u16string name = data.cFileName;
+        late = late || name == u"late.asf";
+        if (name == u"f001.asf") {
+            char buffer[102];
+            ASSERT_EQ(ReadFoundFile(h, buffer, sizeof buffer), 7);
+            EXPECT_EQ(std::string(buffer, 7), Content(1)) << "read ahead when prepared";
+        }
+    } while (FindNextFileW(h, &data));
+    FindClose(h);
+    EXPECT_FALSE(late);
+    EXPECT_TRUE(Has(Names(u"E:\\BIG\\*.*"), u"late.asf")) << "taken once";
+}
+
+// One too old, one whose listing failed, and one a later preparation
+// dropped are listed afresh; none leaves a descriptor open.
+TEST_F(PreparedSearchThreadTest, AnOldFailedOrDroppedPreparationIsListedAfresh)
+{
+    const auto descriptors = [] {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+            ++n;
+        return n;
+    };
+    const std::size_t before = descriptors();
+
+    Prepare(u"E:\\BIG\\*.*");
+    detail::WaitForPreparedSearch();
+    card.WriteFile("BIG/late.asf", "late");
+    clock_.Advance(kPreparedSearchLifetimeMs + 1);
+    EXPECT_TRUE(Has(Names(u"E:\\BIG\\*.*"), u"late.asf"));
+
+    Prepare(u"E:\\NEW\\*.*");
+    detail::WaitForPreparedSearch();
+    card.WriteFile("NEW/x.asf", "x");
+    EXPECT_EQ(Names(u"E:\\NEW\\*.*"), (std::vector<std::u16string>{u".", u"..", u"x.asf"}));
+
+    Prepare(u"E:\\BIG\\*.*");
+    Prepare(u"E:\\NEW\\*.*");
+    detail::WaitForPreparedSearch();
+    card.WriteFile("BIG/later.asf", "later");
+    card.WriteFile("NEW/y.asf", "y");
+    EXPECT_TRUE(Has(Names(u"E:\\BIG\\*.*"), u"later.asf"));
+    EXPECT_FALSE(Has(Names(u"E:\\NEW\\*.*"), u"y.asf")) << "the later one stands";
     EXPECT_EQ(descriptors(), before);
 }
 
