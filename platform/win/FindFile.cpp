@@ -714,7 +714,9 @@ namespace {
 std::size_t StartReadAhead(Search& s, std::size_t size, std::size_t limit, bool (*wanted)(std::u16string_view name))
 {
     constexpr std::size_t kFewest = 64; // fewer are read as they come
-    constexpr unsigned kMostHelpers = 8;
+    // More gained nothing on eight cores, where the program's own start and
+    // its other threads keep a core or two busy meanwhile.
+    constexpr unsigned kMostHelpers = 6;
     constexpr std::size_t kMostBytes = 64u << 20;
     if (s.ahead || size == 0 || wanted == nullptr)
         return 0;
