@@ -155,7 +155,13 @@ UnicodeString RecordingFileName(const UnicodeString& path)
     return path.SubString(slash + 1, path.Length() - slash);
 }
 
-bool IsEventRecording(const UnicodeString& path) { return RecordingFileName(path).Pos(u"SAVE") > 0; }
+bool IsEventRecording(const UnicodeString& path)
+{
+    // As RecordingFileName(path).Pos(u"SAVE") > 0, without the copy: it runs once a row.
+    const std::u16string_view v = path.view();
+    const std::size_t slash = v.rfind(u'\\');
+    return v.substr(slash == std::u16string_view::npos ? 0 : slash + 1).find(u"SAVE") != std::u16string_view::npos;
+}
 
 TFindData::TFindData(const win::WIN32_FIND_DATAW& entry, const UnicodeString& folderPrefix)
 {

@@ -304,14 +304,12 @@ void TListControl::AddRow(int recordIndex, int eventPicture)
     const TFindData* record = FFileList->Item(recordIndex);
     TListItem* item = ListView1->Items()->Add();
     item->SetImageIndex(-1);
-    item->SubItems()->Add(UnicodeString());
-    item->SubItems()->Add(UnicodeString());
+    // Played and event columns (pictures only), date, length, frame length,
+    // the record's index: one block for the row's texts.
+    const UnicodeString index = IntToStr(recordIndex);
+    item->SubItems()->AddStrings({u"", u"", record->DateText.view(), record->LengthText.view(), u"0", index.view()});
     item->SetSubItemImages(0, record->PlayedImage);
     item->SetSubItemImages(1, eventPicture);
-    item->SubItems()->Add(record->DateText);
-    item->SubItems()->Add(record->LengthText);
-    item->SubItems()->Add(u"0");
-    item->SubItems()->Add(IntToStr(recordIndex));
 }
 
 void TListControl::ShowFileList(int keepIndex)

@@ -48,6 +48,12 @@ void TStrings::AddStrings(const TStrings& other)
         Add(other.Strings(i));
 }
 
+void TStrings::AddStrings(std::initializer_list<std::u16string_view> texts)
+{
+    for (std::u16string_view text : texts)
+        Add(UnicodeString(text));
+}
+
 void TStrings::Assign(const TStrings& other)
 {
     if (&other == this)

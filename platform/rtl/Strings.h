@@ -7,6 +7,9 @@
 // raises EListError ("List index out of bounds (%d)").
 #pragma once
 
+#include <initializer_list>
+#include <string_view>
+
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/UnicodeString.h"
 
@@ -32,6 +35,8 @@ public:
     // Appends; returns the new string's index (a sorted list places it).
     virtual int Add(const UnicodeString& text);
     void AddStrings(const TStrings& other);
+    // Appends each text, in order.
+    virtual void AddStrings(std::initializer_list<std::u16string_view> texts);
     void Assign(const TStrings& other);
     UnicodeString operator[](int index) const { return Strings(index); }
     // First index whose string equals text (without regard to ASCII case

@@ -1,5 +1,7 @@
 #include "platform/vcl/ListView.h"
 
+#include <climits>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -95,13 +97,17 @@ std::size_t TListItemStrings::EntryAt(int index) const
     return at;
 }
 
-void TListItemStrings::Splice(std::size_t at, std::size_t count, const UnicodeString* text)
+void TListItemStrings::Splice(std::size_t at, std::size_t count, std::span<const std::u16string_view> texts)
 {
-    const std::u16string_view units = text ? text->view() : std::u16string_view();
-    const bool wide = !IsNarrow(units);
-    const std::uint64_t header = (std::uint64_t(units.size()) << 1) | (wide ? 1 : 0);
-    const std::size_t entry = text ? HeaderSize(header) + units.size() * (wide ? 2 : 1) : 0;
-    const std::size_t size = FSize - count + entry;
+    const auto header = [](std::u16string_view units) {
+        return (std::uint64_t(units.size()) << 1) | (IsNarrow(units) ? 0 : 1);
+    };
+    std::size_t entries = 0;
+    for (std::u16string_view units : texts) {
+        const std::uint64_t h = header(units);
+        entries += HeaderSize(h) + units.size() * ((h & 1) ? 2 : 1);
+    }
+    const std::size_t size = FSize - count + entries;
     if (size > UINT32_MAX)
         throw std::bad_alloc();
     std::unique_ptr<std::uint8_t[]> data;
@@ -111,16 +117,20 @@ void TListItemStrings::Splice(std::size_t at, std::size_t count, const UnicodeSt
         if (at > 0)
             std::memcpy(out, FData.get(), at);
         out += at;
-        for (std::uint64_t v = header; text;) {
-            *out++ = static_cast<std::uint8_t>((v & 0x7F) | (v >= 0x80 ? 0x80 : 0));
-            if (v < 0x80)
-                break;
-            v >>= 7;
-        }
-        for (char16_t c : units) {
-            *out++ = static_cast<std::uint8_t>(c & 0xFF);
-            if (wide)
-                *out++ = static_cast<std::uint8_t>(c >> 8);
+        for (std::u16string_view units : texts) {
+            const std::uint64_t h = header(units);
+            for (std::uint64_t v = h;;) {
+                *out++ = static_cast<std::uint8_t>((v & 0x7F) | (v >= 0x80 ? 0x80 : 0));
+                if (v < 0x80)
+                    break;
+                v >>= 7;
+            }
+            const bool wide = (h & 1) != 0;
+            for (char16_t c : units) {
+                *out++ = static_cast<std::uint8_t>(c & 0xFF);
+                if (wide)
+                    *out++ = static_cast<std::uint8_t>(c >> 8);
+            }
         }
         if (FSize > at + count)
             std::memcpy(out, FData.get() + at + count, FSize - at - count);
@@ -148,21 +158,32 @@ void TListItemStrings::SetStrings(int index, const UnicodeString& text)
     if (index < 0 || index >= FCount)
         IndexError(index);
     const std::size_t at = EntryAt(index);
-    Splice(at, EntryFrom(at).end - at, &text);
+    const std::u16string_view units = text.view();
+    Splice(at, EntryFrom(at).end - at, {&units, 1});
 }
 
 void TListItemStrings::Insert(int index, const UnicodeString& text)
 {
     if (index < 0 || index > FCount)
         IndexError(index);
-    Splice(EntryAt(index), 0, &text);
+    const std::u16string_view units = text.view();
+    Splice(EntryAt(index), 0, {&units, 1});
     ++FCount;
 }
 
 int TListItemStrings::Add(const UnicodeString& text)
 {
-    Splice(FSize, 0, &text);
+    const std::u16string_view units = text.view();
+    Splice(FSize, 0, {&units, 1});
     return FCount++;
+}
+
+void TListItemStrings::AddStrings(std::initializer_list<std::u16string_view> texts)
+{
+    if (texts.size() > static_cast<std::size_t>(INT_MAX - FCount))
+        throw std::bad_alloc();
+    Splice(FSize, 0, {texts.begin(), texts.size()});
+    FCount += static_cast<int>(texts.size());
 }
 
 void TListItemStrings::Delete(int index)
@@ -170,7 +191,7 @@ void TListItemStrings::Delete(int index)
     if (index < 0 || index >= FCount)
         IndexError(index);
     const std::size_t at = EntryAt(index);
-    Splice(at, EntryFrom(at).end - at, nullptr);
+    Splice(at, EntryFrom(at).end - at, {});
     --FCount;
 }
 

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/rtl/Strings.h"
@@ -78,6 +79,9 @@ public:
     void Delete(int index) override;
     void Clear() override;
     int Add(const UnicodeString& text) override;
+    using TStrings::AddStrings;
+    // The texts in one go: the block grows once.
+    void AddStrings(std::initializer_list<std::u16string_view> texts) override;
 
 private:
     struct Entry {
@@ -89,8 +93,8 @@ private:
     Entry EntryFrom(std::size_t at) const;
     // Where the entry of `index` (0..Count()) starts.
     std::size_t EntryAt(int index) const;
-    // Replaces the `count` bytes at `at` with the entry of `text` (none: removes them).
-    void Splice(std::size_t at, std::size_t count, const UnicodeString* text);
+    // Replaces the `count` bytes at `at` with the entries of `texts`.
+    void Splice(std::size_t at, std::size_t count, std::span<const std::u16string_view> texts);
     std::unique_ptr<std::uint8_t[]> FData;
     std::uint32_t FSize = 0;
     int FCount = 0;

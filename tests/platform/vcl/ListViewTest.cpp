@@ -2,6 +2,7 @@
 // sub-items, check boxes and column clicks by mouse, bad indexes, painting;
 // the image list; the folder picker answered by the test driver.
 #include "VclFixture.h"
+#include "platform/rtl/StringList.h"
 
 namespace {
 
@@ -101,6 +102,23 @@ TEST_F(ListViewTest, SubItemsKeepEveryTextAsAStringListDoes)
     EXPECT_EQ(sub.Count(), 0);
     EXPECT_EQ(sub.Add(u"again"), 0);
     EXPECT_EQ(sub.Strings(0), u"again");
+
+    // Several at once, after what is there, as a string list takes them.
+    rtl::TStringList list;
+    for (rtl::TStrings* strings : {&sub, static_cast<rtl::TStrings*>(&list)}) {
+        strings->AddStrings({u"", u"\u9332", longText.view(), u"\u00ff", withNul.view()});
+        strings->AddStrings({});
+    }
+    const std::vector<UnicodeString> added = {u"again", u"", u"\u9332", longText, u"\u00ff", withNul};
+    ASSERT_EQ(sub.Count(), 6);
+    ASSERT_EQ(list.Count(), 5);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(sub.Strings(i), added[static_cast<std::size_t>(i)]) << i;
+        if (i > 0)
+            EXPECT_EQ(list.Strings(i - 1), added[static_cast<std::size_t>(i)]) << i;
+    }
+    sub.Delete(1);
+    EXPECT_EQ(sub.Strings(1), u"\u9332");
 }
 
 TEST_F(ListViewTest, SelectionChangesRaiseDeselectThenSelectOnlyOnARealChange)
