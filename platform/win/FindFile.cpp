@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <sched.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -117,7 +116,8 @@ struct Search {
         if (ahead) {
             ahead->stop = true;
             for (std::thread& t : ahead->helpers)
-                t.join();
+                if (t.joinable())
+                    t.join();
         }
         if (folder >= 0)
             close(folder);
@@ -535,8 +535,14 @@ namespace detail {
 void WaitForPreparedSearch()
 {
     std::lock_guard lock(PreparedMutex());
-    if (Prepared())
-        Prepared()->Wait();
+    PreparedSearch* p = Prepared().get();
+    if (p == nullptr)
+        return;
+    p->Wait();
+    if (p->search && p->search->ahead)
+        for (std::thread& t : p->search->ahead->helpers)
+            if (t.joinable())
+                t.join();
 }
 } // namespace detail
 
@@ -669,12 +675,15 @@ void ReadAheadHelper(const Search* s, ReadAhead* a)
 {
     // A table of descriptors of its own: every open and close takes the
     // table's lock, which threads sharing one table wait for in turn. It
-    // holds copies of the descriptors open now, the search's folder among
-    // them, until the helper ends with the search. (ThreadSanitizer knows
-    // one table a process, and would take the same numbers in two tables
-    // for races: under it the helpers share the table.)
+    // keeps the search's folder alone: a copy of any other descriptor would
+    // keep that file open (a lock taken with flock held, a pipe's end)
+    // after the program closes it. (ThreadSanitizer knows one table a
+    // process, and would take the same numbers in two tables for races:
+    // under it the helpers share the table.)
 #ifndef __SANITIZE_THREAD__
-    unshare(CLONE_FILES);
+    const auto folder = static_cast<unsigned>(s->folder);
+    if (s->folder >= 0 && close_range(folder + 1, ~0u, CLOSE_RANGE_UNSHARE) == 0 && folder > 0)
+        close_range(0, folder - 1, 0);
 #endif
     while (!a->stop.load(std::memory_order_relaxed)) {
         const std::size_t k = a->nextSlot.fetch_add(1, std::memory_order_relaxed);

@@ -104,7 +104,7 @@ inline constexpr std::uint64_t kPreparedSearchLifetimeMs = 5000;
 void PrepareSearch(std::u16string_view pattern, FindDetail detail, std::size_t size, std::size_t limit,
                    bool (*wanted)(std::u16string_view name));
 namespace detail {
-// Tests: waits until the prepared search is listed and read ahead.
+// Tests: waits until the prepared search is listed and its files read.
 void WaitForPreparedSearch();
 } // namespace detail
 
