@@ -104,13 +104,15 @@ bool MediaFile::BuildIndexWithFirstFrame(const std::string& hostPath)
         return false;
     // The demuxer stands at the first data packet: its first picture is
     // the one SeekTo(0) would decode first.
+    const int number = st->id;
     bool walked = false;
     std::vector<IndexEntry> walkedIndex;
     std::thread walker;
     try {
-        walker = std::thread([&] { walked = ReadAsfIndex(hostPath, st->id, walkedIndex); });
+        walker = std::thread(
+            [&hostPath, number, &walked, &walkedIndex] { walked = ReadAsfIndex(hostPath, number, walkedIndex); });
     } catch (const std::system_error&) {
-        walked = ReadAsfIndex(hostPath, st->id, walkedIndex);
+        walked = ReadAsfIndex(hostPath, number, walkedIndex);
     }
     const bool decoded = NextFrame(first_, firstTime_);
     if (walker.joinable())
