@@ -328,6 +328,13 @@ protected:
     {
         return FindFirstFileW(u"E:\\BIG\\*.*", &data, FindDetail::NamesAndKinds);
     }
+    static std::size_t OpenDescriptors()
+    {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+            ++n;
+        return n;
+    }
 };
 
 // Every file read ahead gives what a read as it comes gives: its bytes and
@@ -411,13 +418,7 @@ TEST_F(FindFileReadAheadThreadTest, ReadsAheadTheFirstOfTheLimitOrNoneForAFew)
 // and leaves no descriptor open.
 TEST_F(FindFileReadAheadThreadTest, ASearchClosedWhileReadingAheadEndsItsHelpers)
 {
-    const auto descriptors = [] {
-        std::size_t n = 0;
-        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
-            ++n;
-        return n;
-    };
-    const std::size_t before = descriptors();
+    const std::size_t before = OpenDescriptors();
     for (int round = 0; round < 20; ++round) {
         WIN32_FIND_DATAW data;
         HANDLE h = Search(data);
@@ -430,7 +431,7 @@ TEST_F(FindFileReadAheadThreadTest, ASearchClosedWhileReadingAheadEndsItsHelpers
         }
         EXPECT_TRUE(FindClose(h));
     }
-    EXPECT_EQ(descriptors(), before);
+    EXPECT_EQ(OpenDescriptors(), before);
 }
 
 // A search prepared on a thread of its own (the program's first scan).
@@ -496,13 +497,7 @@ TEST_F(PreparedSearchThreadTest, TheFirstSearchOfItsPatternTakesItAsListed)
 // dropped are listed afresh; none leaves a descriptor open.
 TEST_F(PreparedSearchThreadTest, AnOldFailedOrDroppedPreparationIsListedAfresh)
 {
-    const auto descriptors = [] {
-        std::size_t n = 0;
-        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
-            ++n;
-        return n;
-    };
-    const std::size_t before = descriptors();
+    const std::size_t before = OpenDescriptors();
 
     Prepare(u"E:\\BIG\\*.*");
     detail::WaitForPreparedSearch();
@@ -522,7 +517,7 @@ TEST_F(PreparedSearchThreadTest, AnOldFailedOrDroppedPreparationIsListedAfresh)
     card.WriteFile("NEW/y.asf", "y");
     EXPECT_TRUE(Has(Names(u"E:\\BIG\\*.*"), u"later.asf"));
     EXPECT_FALSE(Has(Names(u"E:\\NEW\\*.*"), u"y.asf")) << "the later one stands";
-    EXPECT_EQ(descriptors(), before);
+    EXPECT_EQ(OpenDescriptors(), before);
 }
 
 } // namespace
