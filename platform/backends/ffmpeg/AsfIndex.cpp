@@ -405,7 +405,7 @@ bool ReadAsfIndexOf(int fd, std::int64_t fileSize, int streamNumber, std::vector
     // The packets are shared out in runs walked side by side: the walk
     // costs page faults more than parsing, and those go in parallel. (One
     // unmapping of the whole at the end costs less than each run letting go
-    // of its part while the others still walk.)
+    // of its part.)
     if (runs == 0)
         runs = RunsFor(layout.packets);
     runs = static_cast<unsigned>(std::clamp<std::uint64_t>(layout.packets, 1, runs));
@@ -430,14 +430,7 @@ bool ReadAsfIndexOf(int fd, std::int64_t fileSize, int streamNumber, std::vector
     WalkRun(file, layout, streamNumber, parts[0]);
     for (std::thread& t : helpers)
         t.join();
-    // Unmapping a large recording's pages takes about a millisecond, which
-    // the caller (the cue of a recording) need not wait for.
-    const auto length = static_cast<std::size_t>(fileSize);
-    try {
-        std::thread([map, length] { munmap(map, length); }).detach();
-    } catch (const std::system_error&) {
-        munmap(map, length);
-    }
+    munmap(map, static_cast<std::size_t>(fileSize));
     const bool ok = Join(parts, out);
     if (!ok)
         out.clear();
