@@ -10,9 +10,11 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -87,11 +89,41 @@ struct ReadAhead {
         std::atomic<int> state{Free};
         ReadResult result;
     };
+    static_assert(std::is_trivially_destructible_v<Slot>);
+    // The slots, then the bytes read, in one mapping of their own: given
+    // back to the allocator, a megabyte freed on a helper's arena stayed
+    // there, resident, for the rest of the program.
+    struct Block {
+        void* at = nullptr;
+        std::size_t length = 0;
+        Block() = default;
+        Block(const Block&) = delete;
+        Block& operator=(const Block&) = delete;
+        ~Block()
+        {
+            if (at != nullptr)
+                munmap(at, length);
+        }
+    };
+    // False when there is no room.
+    bool Allocate(std::size_t count)
+    {
+        const std::size_t slotBytes = (count * sizeof(Slot) + 63) / 64 * 64;
+        block.length = slotBytes + count * size;
+        void* at = mmap(nullptr, block.length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED)
+            return false;
+        block.at = at;
+        slots = std::uninitialized_value_construct_n(static_cast<Slot*>(at), count) - count;
+        bytes = static_cast<std::uint8_t*>(at) + slotBytes;
+        return true;
+    }
     std::size_t size = 0; // bytes read of each file
     std::vector<std::uint32_t> entries; // the entries to read, in the search's order
     std::vector<std::uint32_t> slotOf; // an entry's slot + 1, or 0
-    std::unique_ptr<Slot[]> slots;
-    std::unique_ptr<std::uint8_t[]> bytes; // `size` a slot
+    Block block;
+    Slot* slots = nullptr;
+    std::uint8_t* bytes = nullptr; // `size` a slot
     std::atomic<std::size_t> nextSlot{0};
     std::atomic<bool> stop{false};
     std::vector<std::thread> helpers;
@@ -666,7 +698,7 @@ bool TakeSlot(ReadAhead::Slot& slot)
 void ReadSlot(const Search& s, ReadAhead& a, std::size_t k)
 {
     ReadAhead::Slot& slot = a.slots[k];
-    slot.result = ReadEntry(s, s.entries[a.entries[k]], a.bytes.get() + k * a.size, a.size);
+    slot.result = ReadEntry(s, s.entries[a.entries[k]], a.bytes + k * a.size, a.size);
     slot.state.store(ReadAhead::Done, std::memory_order_release);
     slot.state.notify_all();
 }
@@ -709,7 +741,7 @@ bool ReadAheadResult(const Search& s, std::size_t index, std::size_t size, const
     for (int state = slot.state.load(std::memory_order_acquire); state != ReadAhead::Done;
          state = slot.state.load(std::memory_order_acquire))
         slot.state.wait(state, std::memory_order_acquire);
-    bytes = a->bytes.get() + k * a->size;
+    bytes = a->bytes + k * a->size;
     result = slot.result;
     return true;
 }
@@ -741,8 +773,8 @@ std::size_t StartReadAhead(Search& s, std::size_t size, std::size_t limit, bool 
     }
     if (a->entries.size() < kFewest || size > kMostBytes / a->entries.size())
         return 0;
-    a->slots = std::make_unique<ReadAhead::Slot[]>(a->entries.size());
-    a->bytes = std::make_unique_for_overwrite<std::uint8_t[]>(a->entries.size() * size);
+    if (!a->Allocate(a->entries.size()))
+        return 0;
     const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, kMostHelpers);
     for (unsigned i = 0; i < helpers; ++i) {
         try {
