@@ -114,8 +114,9 @@ TEST_F(ListViewTest, SubItemsKeepEveryTextAsAStringListDoes)
     ASSERT_EQ(list.Count(), 5);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(sub.Strings(i), added[static_cast<std::size_t>(i)]) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(list.Strings(i - 1), added[static_cast<std::size_t>(i)]) << i;
+        }
     }
     sub.Delete(1);
     EXPECT_EQ(sub.Strings(1), u"\u9332");
