@@ -275,7 +275,7 @@ int CompareFindData(void* a, void* b)
     const auto* x = static_cast<const TFindData*>(a);
     const auto* y = static_cast<const TFindData*>(b);
     // Ordinal comparison of the UTF-16 code units.
-    int c = x->DateText.view().compare(y->DateText.view());
+    int c = x->DateText.Compare(y->DateText);
     if (c == 0)
         c = x->FullPath.view().compare(y->FullPath.view());
     return c > 0 ? 1 : c < 0 ? -1 : 0;

@@ -307,7 +307,10 @@ void TListControl::AddRow(int recordIndex, int eventPicture)
     // Played and event columns (pictures only), date, length, frame length,
     // the record's index: one block for the row's texts.
     const UnicodeString index = IntToStr(recordIndex);
-    item->SubItems()->AddStrings({u"", u"", record->DateText.view(), record->LengthText.view(), u"0", index.view()});
+    decltype(record->DateText)::Wide date;
+    decltype(record->LengthText)::Wide length;
+    item->SubItems()->AddStrings(
+        {u"", u"", record->DateText.Widen(date), record->LengthText.Widen(length), u"0", index.view()});
     item->SetSubItemImages(0, record->PlayedImage);
     item->SetSubItemImages(1, eventPicture);
 }

@@ -255,24 +255,59 @@ TEST_F(ScanTest, OrderIsByDateThenPathInCodeUnits)
     EXPECT_EQ(CompareFindData(&a, &b), -1) << "a prefix is smaller";
 }
 
-TEST(RecordTextTest, ATextPastItsRoomIsKeptWholeThroughCopiesAndAssignments)
+TEST(RecordTextTest, ATextPastItsRoomOrItsBytesIsKeptWholeThroughCopiesAndAssignments)
 {
-    const std::u16string longer = u"2024/01/01 00:00:00 and a tail past the room";
+    const std::u16string_view longer = u"2024/01/01 00:00:00 and a tail past the room";
     RecordText<20> a;
     EXPECT_EQ(a, u"");
     a = UnicodeString(longer);
-    EXPECT_EQ(a.view(), longer);
+    EXPECT_EQ(a, longer);
     RecordText<20> b = a; // copies the heap text
     a = UnicodeString(u"30828/09/14 02:48:05");
     EXPECT_EQ(a, u"30828/09/14 02:48:05") << "twenty units still fit";
-    EXPECT_EQ(b.view(), longer);
+    EXPECT_EQ(b, longer);
     b = b;
-    EXPECT_EQ(b.view(), longer);
+    EXPECT_EQ(b, longer);
     b = UnicodeString(b.SubString(1, 10)); // from its own heap text into the room
     EXPECT_EQ(b, u"2024/01/01");
     a = b;
     EXPECT_EQ(UnicodeString(a), UnicodeString(u"2024/01/01"));
     EXPECT_EQ(a.Length(), 10);
+
+    // Units past a byte fit no byte: on the heap, whole, however short.
+    const RecordText<8> wide{std::u16string_view(u"\u9332\u00ff0")};
+    EXPECT_EQ(wide, u"\u9332\u00ff0");
+    EXPECT_EQ(wide.Length(), 3);
+    const RecordText<8> latin{std::u16string_view(u"\u00ff\u00e90")};
+    EXPECT_EQ(latin, u"\u00ff\u00e90");
+    RecordText<8> copy = wide;
+    EXPECT_EQ(copy, wide);
+    copy = latin;
+    EXPECT_EQ(copy, latin);
+}
+
+TEST(RecordTextTest, ComparesByCodeUnitsHoweverEachIsKept)
+{
+    struct Case {
+        std::u16string_view a, b;
+        int sign;
+    };
+    const Case cases[] = {
+        {u"2024/01/01", u"2024/01/01", 0},
+        {u"2024/01/01", u"2024/01/02", -1},
+        {u"2024", u"2024/01/01", -1}, // a prefix first
+        {u"\u00ff", u"0", 1}, // a byte past 0x7F is no negative one
+        {u"\u00ff", u"\u0100", -1}, // kept a byte against kept wide
+        {u"\u9332", u"\u9332", 0},
+        {u"2024/01/01 00:00:00 and more", u"2024/01/01", 1}, // on the heap for its length
+    };
+    for (const Case& c : cases) {
+        const RecordText<20> a{c.a};
+        const RecordText<20> b{c.b};
+        const auto sign = [](int v) { return v > 0 ? 1 : v < 0 ? -1 : 0; };
+        EXPECT_EQ(sign(a.Compare(b)), c.sign) << rtl::ToUtf8(UnicodeString(c.a));
+        EXPECT_EQ(sign(b.Compare(a)), -c.sign) << rtl::ToUtf8(UnicodeString(c.a));
+    }
 }
 
 TEST_F(ScanTest, TheAbortFlagEndsTheScanAndKeepsWhatWasFound)
