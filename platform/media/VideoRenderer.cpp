@@ -230,8 +230,12 @@ void VideoRenderer::Show(HWND window, HDC dc)
               border_,
               surface ? surface->width : 0,
               surface ? surface->height : 0};
-    if (live && now == shown_)
+    if (live && now == shown_) {
+        // The display has that picture already: a timer's repaint costs
+        // no copy and no trip to the display.
+        win::LeaveAsShown(dc);
         return;
+    }
     if (scaled && nativeStale_ && hasFrame_) {
         // Another place or size for the picture drawn where it shows.
         FrameRequest current;

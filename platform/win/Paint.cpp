@@ -93,14 +93,18 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint)
 {
     if (paint == nullptr || paint->hdc == nullptr)
         return 0;
+    bool asShown = false;
     {
         std::lock_guard<std::mutex> guard(contextsMutex);
         auto it = contexts.find(paint->hdc);
         if (it == contexts.end() || (*it)->window != window)
             return 0;
+        asShown = (*it)->asShown;
         delete *it;
         contexts.erase(it);
     }
+    if (asShown)
+        return 1;
     if (WindowProcedure* procedure = OwnedProcedure(window))
         procedure->SurfacePainted();
     return 1;
@@ -122,11 +126,18 @@ BOOL GetClientRect(HWND window, RECT* rect)
 
 HWND WindowFromDC(HDC dc) { return IsOpen(dc) ? dc->window : nullptr; }
 
+void LeaveAsShown(HDC dc)
+{
+    if (IsOpen(dc))
+        dc->asShown = true;
+}
+
 WindowSurface* SurfaceOfDC(HDC dc)
 {
     HWND window = WindowFromDC(dc);
     if (window == nullptr)
         return nullptr;
+    dc->asShown = false;
     WindowProcedure* procedure = OwnedProcedure(window);
     return procedure != nullptr ? procedure->Surface() : nullptr;
 }

@@ -53,8 +53,9 @@ struct WindowSurface {
 // (ERROR_INVALID_WINDOW_HANDLE), one owned by another thread
 // (ERROR_ACCESS_DENIED) or one that has no surface.
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
-// Ends the painting begun by BeginPaint for the same window; the context is
-// invalid afterwards. 0 for a null `paint` or a context that is not this
+// Ends the painting begun by BeginPaint for the same window, and tells the
+// window its surface was painted unless the painting left it as shown; the
+// context is invalid afterwards. 0 for a null `paint` or a context that is not this
 // window's open one (nothing changes then).
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 
@@ -65,6 +66,11 @@ BOOL GetClientRect(HWND window, RECT* rect);
 // The surface a device context draws into, or null when the context is not
 // open or its window is gone. Valid until the context ends; owner thread.
 WindowSurface* SurfaceOfDC(HDC dc);
+// Says that the painting under way with `dc` leaves its surface as it was
+// last shown (what would be drawn again is there already): EndPaint then
+// hands nothing anew to the display. A later SurfaceOfDC (someone about to
+// draw) takes it back.
+void LeaveAsShown(HDC dc);
 // The window of an open device context, or null.
 HWND WindowFromDC(HDC dc);
 

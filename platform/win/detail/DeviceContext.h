@@ -14,6 +14,7 @@ struct HDC__ {
     enum Kind { Paint, Screen, Memory } kind = Paint;
     HBITMAP__* bitmap = nullptr; // Memory: the bitmap selected, null for the stock one
     int stretchMode = 1; // BLACKONWHITE until set
+    bool asShown = false; // Paint: LeaveAsShown since the surface was last handed out
 };
 
 } // namespace win

@@ -349,12 +349,15 @@ TEST_F(RendererTest, ALivePresenterGetsEachNewPictureAsItComesAndNoRepaintOfTheS
         EXPECT_EQ(g.windowless->RepaintVideo(panel.handle, dc), S_OK);
         win::EndPaint(panel.handle, &paint);
     };
+    const int handedOn = panel.painted;
     repaint();
     EXPECT_EQ(live.calls, shown) << "the surface holds that picture already";
+    EXPECT_EQ(panel.painted, handedOn) << "and the display has it: nothing handed on";
     RECT half{0, 0, 80, 120};
     ASSERT_EQ(g.windowless->SetVideoPosition(nullptr, &half), S_OK);
     repaint();
     EXPECT_EQ(live.calls, shown + 1) << "a new place is drawn";
+    EXPECT_EQ(panel.painted, handedOn + 1);
     ASSERT_TRUE(InspectVideoRenderer(g.vmr.Get(), s));
     EXPECT_EQ(s.repaints, 2);
 }

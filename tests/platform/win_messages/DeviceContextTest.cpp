@@ -23,6 +23,8 @@ public:
         surface.Resize(width, height);
         return &surface;
     }
+    void SurfacePainted() override { ++handedOn; }
+    int handedOn = 0; // paintings ended and handed on to the display
 };
 
 // A window that cannot be painted (the default).
@@ -111,6 +113,36 @@ TEST(DeviceContext, AContextDrawsIntoItsWindowUntilItEnds)
     EXPECT_EQ(win::SurfaceOfDC(dc), nullptr);
     EXPECT_EQ(win::EndPaint(second, &ps), 1);
     EXPECT_FALSE(other.surface.pixels.empty());
+    win::DestroyWindow(window);
+}
+
+// A painting that leaves the surface as it was shown is not handed on,
+// unless someone takes the surface to draw after saying so.
+TEST(DeviceContext, APaintingLeftAsShownIsNotHandedOn)
+{
+    PaintedWindow painted;
+    win::HWND window = win::CreateWindowHandle(&painted);
+    const auto paint = [&](bool leave, bool drawAfter) {
+        win::PAINTSTRUCT ps;
+        win::HDC dc = win::BeginPaint(window, &ps);
+        ASSERT_NE(dc, nullptr);
+        ASSERT_NE(win::SurfaceOfDC(dc), nullptr);
+        if (leave)
+            win::LeaveAsShown(dc);
+        if (drawAfter)
+            win::SurfaceOfDC(dc)->pixels[0] = 0x010203;
+        EXPECT_EQ(win::EndPaint(window, &ps), 1);
+        win::LeaveAsShown(dc); // ended: nothing to say
+    };
+    paint(false, false);
+    EXPECT_EQ(painted.handedOn, 1);
+    paint(true, false);
+    EXPECT_EQ(painted.handedOn, 1) << "left as shown";
+    paint(true, true);
+    EXPECT_EQ(painted.handedOn, 2) << "drawn after all";
+    paint(false, false);
+    EXPECT_EQ(painted.handedOn, 3) << "each painting says it anew";
+    win::LeaveAsShown(nullptr);
     win::DestroyWindow(window);
 }
 
