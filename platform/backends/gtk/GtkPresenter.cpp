@@ -222,7 +222,9 @@ void GtkPresenter::Wait(std::uint64_t timeoutMs)
             if (w->dumpPending)
                 timeoutMs = std::min(timeoutMs, kDumpMs);
     GMainContext* context = g_main_context_default();
-    while (g_main_context_iteration(context, FALSE)) {}
+    // The blocking turn does not block while GTK has something ready, so
+    // no turn to drain GTK goes before it: each costs a look at every source
+    // (the X connection among them), several a tick of an idle timer.
     if (timeoutMs > 0 && !FPosted && !FWoken.exchange(false)) {
         bool fired = false;
         const guint timer = g_timeout_add(
@@ -235,8 +237,8 @@ void GtkPresenter::Wait(std::uint64_t timeoutMs)
         g_main_context_iteration(context, TRUE);
         if (!fired)
             g_source_remove(timer);
-        while (g_main_context_iteration(context, FALSE)) {}
     }
+    while (g_main_context_iteration(context, FALSE)) {}
     FWoken = false;
     FInWait = false;
 }
