@@ -215,10 +215,15 @@ import -window root "$work/print.png"
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 xdotool mousemove $((X + WIDTH - 55)) $((Y + HEIGHT - 20)) click 1
 pdf=""
-for _ in $(seq 200); do
+for i in $(seq 200); do
   pdf=$(find "$work/home" -maxdepth 1 -name '*.pdf' -size +1k 2>/dev/null | head -n1)
   [ -n "$pdf" ] && head -c 5 "$pdf" | grep -q '%PDF-' && break
   pdf=""
+  # A click that came before the dialog was laid out found no button: the
+  # dialog still shows a second later, so the button is clicked again.
+  if [ $((i % 10)) -eq 0 ] && xdotool search --onlyvisible --name '^印刷$' 2>/dev/null | grep -qx "$dialog"; then
+    xdotool mousemove $((X + WIDTH - 55)) $((Y + HEIGHT - 20)) click 1
+  fi
   sleep 0.1
 done
 [ -n "$pdf" ] || fail "printing to PDF wrote no page into $work/home (see $work/print.png)"
