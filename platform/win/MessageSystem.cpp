@@ -384,10 +384,11 @@ void MessageSystem::WaitLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& 
 
         auto* virtualClock = dynamic_cast<VirtualClock*>(&clock);
         if (!virtualClock) {
+            const std::uint64_t lookAgain = spec.lookAgainMs > 0 ? spec.lookAgainMs : kRealPoll.count();
             if (HostEventSource* source = spec.host ? HostFor(queue) : nullptr) {
                 // The host waits instead of us; a Wake reaches it through Wake().
                 const std::uint64_t timeout =
-                    wakeAt == kNever ? kRealPoll.count() : std::min<std::uint64_t>(wakeAt - now, 60000);
+                    wakeAt == kNever ? lookAgain : std::min<std::uint64_t>(wakeAt - now, 60000);
                 hostTurnMs = now;
                 lock.unlock();
                 try {
@@ -400,7 +401,7 @@ void MessageSystem::WaitLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& 
                 return;
             }
             if (wakeAt == kNever) {
-                queue.cv.wait_for(lock, kRealPoll);
+                queue.cv.wait_for(lock, std::chrono::milliseconds(lookAgain));
             } else {
                 queue.cv.wait_for(lock, std::chrono::milliseconds(std::min<std::uint64_t>(wakeAt - now, 60000)));
             }

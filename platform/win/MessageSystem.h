@@ -139,6 +139,9 @@ public:
         bool reportsStall = true;
         const char* what = "";
         bool host = false; // a wait that may hand the host its turn
+        // A real wait without a deadline looks again this often (0: the
+        // layer's default) for what comes without a wake-up.
+        std::uint64_t lookAgainMs = 0;
     };
     // Blocks until ready() or what the spec names; returns when something may
     // have changed (the caller checks again). May call the stall handler.

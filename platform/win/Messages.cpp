@@ -101,6 +101,10 @@ BOOL Retrieve(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove
         spec.reportsStall = !queue->fromTThread;
         spec.what = "GetMessage";
         spec.host = true;
+        // Only a message ends this wait, and every message wakes it: a
+        // thread idle in its message loop (the G-sensor loader's) then costs
+        // a wake-up a second, not twenty.
+        spec.lookAgainMs = 1000;
         system.WaitLocked(lock, *queue, spec, [&] { return system.HasWorkLocked(*queue, filter, true); });
     }
 }
