@@ -24,7 +24,11 @@ public:
 
     RecordText() = default;
     explicit RecordText(std::u16string_view text) { Set(text); }
-    RecordText(const RecordText& other) { Set(other.Widen(Wide{})); }
+    RecordText(const RecordText& other)
+    {
+        Wide room;
+        Set(other.Widen(room));
+    }
     RecordText& operator=(const RecordText& other)
     {
         if (this != &other) {
@@ -41,7 +45,6 @@ public:
     ~RecordText() { Release(); }
 
     // The text, widened into `room` when it is kept a byte a unit.
-    std::u16string_view Widen(Wide&& room) const { return Widen(room); }
     std::u16string_view Widen(Wide& room) const
     {
         if (FLength == kOnHeap)
@@ -50,7 +53,11 @@ public:
         return std::u16string_view(room, FLength);
     }
     int Length() const { return FLength == kOnHeap ? static_cast<int>(Heap()->size()) : FLength; }
-    operator rtl::UnicodeString() const { return rtl::UnicodeString(Widen(Wide{})); }
+    operator rtl::UnicodeString() const
+    {
+        Wide room;
+        return rtl::UnicodeString(Widen(room));
+    }
     rtl::UnicodeString SubString(int index, int count) const
     {
         return rtl::UnicodeString(*this).SubString(index, count);
@@ -69,7 +76,11 @@ public:
         return Widen(mine).compare(other.Widen(theirs));
     }
 
-    friend bool operator==(const RecordText& a, std::u16string_view b) { return a.Widen(Wide{}) == b; }
+    friend bool operator==(const RecordText& a, std::u16string_view b)
+    {
+        Wide room;
+        return a.Widen(room) == b;
+    }
     friend bool operator==(const RecordText& a, const char16_t* b) { return a == std::u16string_view(b); }
     friend bool operator==(const RecordText& a, const rtl::UnicodeString& b) { return a == b.view(); }
     friend bool operator==(const RecordText& a, const RecordText& b) { return a.Compare(b) == 0; }

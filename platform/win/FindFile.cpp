@@ -127,6 +127,13 @@ struct ReadAhead {
     std::atomic<std::size_t> nextSlot{0};
     std::atomic<bool> stop{false};
     std::vector<std::thread> helpers;
+
+    void JoinHelpers()
+    {
+        for (std::thread& t : helpers)
+            if (t.joinable())
+                t.join();
+    }
 };
 
 struct Search {
@@ -147,9 +154,7 @@ struct Search {
     {
         if (ahead) {
             ahead->stop = true;
-            for (std::thread& t : ahead->helpers)
-                if (t.joinable())
-                    t.join();
+            ahead->JoinHelpers();
         }
         if (folder >= 0)
             close(folder);
@@ -572,9 +577,7 @@ void WaitForPreparedSearch()
         return;
     p->Wait();
     if (p->search && p->search->ahead)
-        for (std::thread& t : p->search->ahead->helpers)
-            if (t.joinable())
-                t.join();
+        p->search->ahead->JoinHelpers();
 }
 } // namespace detail
 
