@@ -7,6 +7,7 @@
 #include "app/ProgBar.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/media/FrameSource.h"
 #include "platform/rtl/Exception.h"
 #include "platform/win/FileTime.h"
 #include "platform/win/Messages.h"
@@ -185,11 +186,52 @@ UnicodeString RecordingFolderOf(const UnicodeString& programFolder)
     return root > 0 ? programFolder.SubString(1, root + 1) + u"DATA" : programFolder;
 }
 
+std::u16string FirstRecordingOf(const win::ReadAheadFiles& files)
+{
+    const std::u16string_view pattern = files.Pattern();
+    const std::size_t slash = pattern.rfind(u'\\');
+    if (slash == std::u16string_view::npos)
+        return {};
+    const std::u16string_view prefix = pattern.substr(0, slash + 1);
+    UnicodeString firstDate;
+    std::u16string_view firstName;
+    for (std::size_t k = 0; k < files.Count(); ++k) {
+        const win::ReadAheadFiles::File f = files.At(k);
+        // As the scan takes a file: read, of a size above 0 as the
+        // recorder's rule reads it, with a path the 8-bit buffer holds.
+        if (f.got < 0 || static_cast<std::int32_t>(static_cast<std::uint32_t>(f.size)) <= 0 ||
+            !FitsPathBuffer(prefix, f.name))
+            continue;
+        std::uint64_t creation = 0;
+        std::uint64_t duration = 0;
+        ReadAsfTimes(f.bytes, static_cast<std::size_t>(f.got), creation, duration);
+        UnicodeString date = RecordingDateText(creation);
+        // The sort's order: the date text, then the path (one prefix here).
+        const int order = firstName.empty() ? -1 : date.view().compare(firstDate.view());
+        if (order < 0 || (order == 0 && f.name < firstName)) {
+            firstDate = std::move(date);
+            firstName = f.name;
+        }
+    }
+    return firstName.empty() ? std::u16string() : std::u16string(prefix).append(firstName);
+}
+
+namespace {
+
+void PrefetchFirstRecording(const win::ReadAheadFiles& files)
+{
+    const std::u16string path = FirstRecordingOf(files);
+    if (!path.empty())
+        media::PrefetchPictures(path);
+}
+
+} // namespace
+
 void PrepareScan(const UnicodeString& folder)
 {
     if (!folder.IsEmpty() && IsDriveReady(folder))
         win::PrepareSearch((folder + u"\\*.*").view(), win::FindDetail::NamesAndKinds, kHeadBytes, ScanFileLimit,
-                           IsRecordingNameView);
+                           IsRecordingNameView, PrefetchFirstRecording);
 }
 
 TFileList::~TFileList() { ClearFileList(this); }

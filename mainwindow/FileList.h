@@ -65,7 +65,13 @@ UnicodeString RecordingFolderOf(const UnicodeString& programFolder);
 // Lists `folder` and reads its recordings' headers ahead, on threads of
 // their own, for the scan that comes as soon as the program has started:
 // its first level then takes what they found instead of waiting for it.
+// Once they are read, the recording the list will show first (a guess from
+// the folder itself; a subfolder's may come first) is opened for its
+// pictures meanwhile, so that its cue finds its first picture decoded.
 void PrepareScan(const UnicodeString& folder);
+// The full path of the recording the scan's sort would put first among the
+// files a prepared search read, by the scan's rules; empty for none.
+std::u16string FirstRecordingOf(const win::ReadAheadFiles& files);
 
 // Deletes every record and empties the list.
 void ClearFileList(TFileList* list);

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <string>
 
+#include "platform/win/PathResolver.h"
+
 namespace media {
 
 namespace {
@@ -56,6 +58,15 @@ std::int64_t FrameSource::FrameNumber(const SourceStream& stream, REFERENCE_TIME
 bool FrameSource::DrawScaled(const FrameRequest&, const ScaledTarget&) { return false; }
 
 bool FrameSource::Prepare(const FrameRequest&) { return true; }
+
+void FrameSource::Prefetch(const std::string&) {}
+
+void PrefetchPictures(const std::u16string& windowsPath)
+{
+    const win::ResolvedPath resolved = win::ResolvePath(windowsPath);
+    if (resolved.ok())
+        CurrentFrameSource().Prefetch(resolved.host);
+}
 
 bool FrameSource::DrawFrame(const FrameRequest& request, Frame& out)
 {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/host/Seam.h"
@@ -80,7 +81,15 @@ public:
     // it cannot be had; the renderer then keeps the picture it had. The
     // default has nothing to get ready.
     virtual bool Prepare(const FrameRequest& request);
+    // A guess that the recording at `hostPath` is about to be shown: a
+    // decoder may open it meanwhile, in the background, so that its first
+    // picture is ready when asked for. Any thread; the default does nothing.
+    virtual void Prefetch(const std::string& hostPath);
 };
+
+// FrameSource::Prefetch of the frame source in force for the recording at
+// `windowsPath`; nothing for a path that names no file.
+void PrefetchPictures(const std::u16string& windowsPath);
 
 // The synthetic picture of frame `frameNumber` at a size (0 x 0 gives an empty frame).
 Frame SyntheticFrame(int width, int height, std::int64_t frameNumber);

@@ -127,6 +127,7 @@ struct ReadAhead {
     std::atomic<std::size_t> nextSlot{0};
     std::atomic<bool> stop{false};
     std::vector<std::thread> helpers;
+    std::u16string pattern; // the prepared search's, for its whenRead
 
     void JoinHelpers()
     {
@@ -161,8 +162,11 @@ struct Search {
     }
 };
 
+using WhenRead = void (*)(const ReadAheadFiles& files);
+
 // Below, with the reads.
-std::size_t StartReadAhead(Search& s, std::size_t size, std::size_t limit, bool (*wanted)(std::u16string_view name));
+std::size_t StartReadAhead(Search& s, std::size_t size, std::size_t limit, bool (*wanted)(std::u16string_view name),
+                           WhenRead whenRead = nullptr, std::u16string_view pattern = {});
 
 std::mutex& SearchMutex()
 {
@@ -548,16 +552,22 @@ std::unique_ptr<Search> TakePrepared(std::u16string_view pattern, FindDetail det
 void PrepareSearch(std::u16string_view pattern, FindDetail detail, std::size_t size, std::size_t limit,
                    bool (*wanted)(std::u16string_view name))
 {
+    PrepareSearch(pattern, detail, size, limit, wanted, nullptr);
+}
+
+void PrepareSearch(std::u16string_view pattern, FindDetail detail, std::size_t size, std::size_t limit,
+                   bool (*wanted)(std::u16string_view name), WhenRead whenRead)
+{
     auto p = std::make_unique<PreparedSearch>();
     p->pattern = pattern;
     p->detail = detail;
     p->at = GetTickCount64();
     PreparedSearch* raw = p.get();
     try {
-        p->worker = std::thread([raw, size, limit, wanted] {
+        p->worker = std::thread([raw, size, limit, wanted, whenRead] {
             raw->error = Collect(raw->pattern, *raw->search, raw->detail);
             if (raw->error == 0)
-                StartReadAhead(*raw->search, size, limit, wanted);
+                StartReadAhead(*raw->search, size, limit, wanted, whenRead, raw->pattern);
         });
     } catch (const std::system_error&) {
         return; // the search lists the folder when it comes
@@ -729,6 +739,52 @@ void ReadAheadHelper(const Search* s, ReadAhead* a)
     }
 }
 
+// Waits until slot k is read, reading it here when no one has taken it.
+void AwaitSlot(const Search& s, ReadAhead& a, std::size_t k)
+{
+    ReadAhead::Slot& slot = a.slots[k];
+    if (TakeSlot(slot))
+        ReadSlot(s, a, k);
+    for (int state = slot.state.load(std::memory_order_acquire); state != ReadAhead::Done;
+         state = slot.state.load(std::memory_order_acquire))
+        slot.state.wait(state, std::memory_order_acquire);
+}
+
+class SlotFiles final : public ReadAheadFiles {
+public:
+    SlotFiles(const Search& s, const ReadAhead& a) : s_(s), a_(a) {}
+    std::u16string_view Pattern() const override { return a_.pattern; }
+    std::size_t Count() const override { return a_.entries.size(); }
+    File At(std::size_t k) const override
+    {
+        const ReadResult& r = a_.slots[k].result;
+        return {s_.names.Of(s_.entries[a_.entries[k]]), r.size, a_.bytes + k * a_.size, r.got};
+    }
+
+private:
+    const Search& s_;
+    const ReadAhead& a_;
+};
+
+// Reads as a helper does, but in the program's own table of descriptors,
+// then waits for the other helpers' reads and hands them all to `whenRead`.
+void ReportWhenRead(const Search* s, ReadAhead* a, WhenRead whenRead)
+{
+    for (std::size_t k = a->nextSlot.fetch_add(1, std::memory_order_relaxed); k < a->entries.size();
+         k = a->nextSlot.fetch_add(1, std::memory_order_relaxed)) {
+        if (a->stop.load(std::memory_order_relaxed))
+            return;
+        if (TakeSlot(a->slots[k]))
+            ReadSlot(*s, *a, k);
+    }
+    for (std::size_t k = 0; k < a->entries.size(); ++k) {
+        if (a->stop.load(std::memory_order_relaxed))
+            return;
+        AwaitSlot(*s, *a, k);
+    }
+    whenRead(SlotFiles(*s, *a));
+}
+
 // The read-ahead slot's result for entry `index`, read here when no helper
 // has come to it yet; false when the entry has none of `size` bytes.
 bool ReadAheadResult(const Search& s, std::size_t index, std::size_t size, const std::uint8_t*& bytes,
@@ -738,14 +794,9 @@ bool ReadAheadResult(const Search& s, std::size_t index, std::size_t size, const
     if (a == nullptr || size > a->size || a->slotOf[index] == 0)
         return false;
     const std::size_t k = a->slotOf[index] - 1;
-    ReadAhead::Slot& slot = a->slots[k];
-    if (TakeSlot(slot))
-        ReadSlot(s, *a, k);
-    for (int state = slot.state.load(std::memory_order_acquire); state != ReadAhead::Done;
-         state = slot.state.load(std::memory_order_acquire))
-        slot.state.wait(state, std::memory_order_acquire);
+    AwaitSlot(s, *a, k);
     bytes = a->bytes + k * a->size;
-    result = slot.result;
+    result = a->slots[k].result;
     return true;
 }
 
@@ -755,7 +806,8 @@ namespace {
 
 // The read ahead of a search no other thread sees yet, or that the caller
 // holds SearchMutex for; the number of files it reads.
-std::size_t StartReadAhead(Search& s, std::size_t size, std::size_t limit, bool (*wanted)(std::u16string_view name))
+std::size_t StartReadAhead(Search& s, std::size_t size, std::size_t limit, bool (*wanted)(std::u16string_view name),
+                           WhenRead whenRead, std::u16string_view pattern)
 {
     constexpr std::size_t kFewest = 64; // fewer are read as they come
     // More gained nothing on eight cores, where the program's own start and
@@ -774,17 +826,22 @@ std::size_t StartReadAhead(Search& s, std::size_t size, std::size_t limit, bool 
             a->slotOf[i] = static_cast<std::uint32_t>(a->entries.size());
         }
     }
-    if (a->entries.size() < kFewest || size > kMostBytes / a->entries.size())
+    // A few are read ahead only for whenRead, by its own thread.
+    const bool few = a->entries.size() < kFewest;
+    if (a->entries.empty() || (few && whenRead == nullptr) || size > kMostBytes / a->entries.size())
         return 0;
     if (!a->Allocate(a->entries.size()))
         return 0;
-    const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, kMostHelpers);
-    for (unsigned i = 0; i < helpers; ++i) {
-        try {
+    a->pattern = pattern;
+    const unsigned helpers = few ? 0u : std::clamp(std::thread::hardware_concurrency(), 1u, kMostHelpers);
+    try {
+        for (unsigned i = 0; i < helpers; ++i)
             a->helpers.emplace_back(ReadAheadHelper, &s, a.get());
-        } catch (const std::system_error&) {
-            break; // the caller reads what no helper does
-        }
+        if (whenRead != nullptr)
+            a->helpers.emplace_back(ReportWhenRead, &s, a.get(), whenRead);
+    } catch (const std::system_error&) {
+        // The caller reads what no helper does; without its thread,
+        // whenRead is not called.
     }
     const std::size_t count = a->entries.size();
     s.ahead = std::move(a);

@@ -103,6 +103,33 @@ std::size_t ReadAheadFoundFiles(HANDLE search, std::size_t size, std::size_t lim
 inline constexpr std::uint64_t kPreparedSearchLifetimeMs = 5000;
 void PrepareSearch(std::u16string_view pattern, FindDetail detail, std::size_t size, std::size_t limit,
                    bool (*wanted)(std::u16string_view name));
+
+// The files a prepared search read ahead, in the search's order, as its
+// `whenRead` sees them: valid only during that call.
+class ReadAheadFiles {
+public:
+    struct File {
+        std::u16string_view name;
+        std::uint64_t size = 0; // as the read's open found it
+        const std::uint8_t* bytes = nullptr;
+        long got = -1; // the bytes read, or -1 when the read failed
+    };
+    // The pattern the search was prepared for.
+    virtual std::u16string_view Pattern() const = 0;
+    virtual std::size_t Count() const = 0;
+    virtual File At(std::size_t k) const = 0;
+
+protected:
+    ~ReadAheadFiles() = default;
+};
+
+// PrepareSearch that also reads a few files ahead, and once every file it
+// reads ahead is read, calls `whenRead` with them, on a thread of the
+// search's own (which FindClose waits for): a guess at what the search
+// will bring, made before its caller gets there. Not called when the
+// listing failed, nothing was to be read, or the search was closed first.
+void PrepareSearch(std::u16string_view pattern, FindDetail detail, std::size_t size, std::size_t limit,
+                   bool (*wanted)(std::u16string_view name), void (*whenRead)(const ReadAheadFiles& files));
 namespace detail {
 // Tests: waits until the prepared search is listed and its files read.
 void WaitForPreparedSearch();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <map>
 #include <vector>
 
@@ -195,6 +197,46 @@ TEST_F(DecodingTest, APictureDrawnAtTheSizeItShowsHasThePixelsOfTheNativeOneScal
 
 namespace backends_test {
 namespace {
+
+// A recording prefetched is taken as the prefetch opened it, whenever the
+// call comes; one not asked for, or for another stream, is opened by the
+// call. Runs under ThreadSanitizer too.
+TEST(FrameSourcePrefetchThreadTest, ACallTakesWhatThePrefetchOpened)
+{
+    test_support::TempFolder folder("vm-prefetch");
+    const auto o = Sample(1, 10);
+    const std::string a = folder.Path() + "/A.ASF";
+    const std::string b = folder.Path() + "/B.ASF";
+    asfwriter::WriteSampleRecording(a, o);
+    asfwriter::WriteSampleRecording(b, o);
+    const media::SourceStream streamA = StreamOf(a, o);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        ffmpeg::FfmpegFrameSource source;
+        source.Prefetch(a);
+        source.Prefetch(a); // once
+        source.Prefetch(folder.Path() + "/none.ASF");
+        if (round % 2 == 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(round * 5));
+        media::Frame f;
+        ASSERT_TRUE(source.DrawFrame({&streamA, 0, 0, 320, 240}, f));
+        EXPECT_EQ(Counter(f), 0);
+        ASSERT_TRUE(source.DrawFrame({&streamA, 0, source.FrameNumber(streamA, 3000000), 320, 240}, f));
+        EXPECT_EQ(Counter(f), 3);
+        EXPECT_EQ(source.Opened(), 0);
+
+        media::SourceStream other = StreamOf(b, o);
+        other.stream.number = 5; // no stream has it: the first video stream, opened anew
+        source.Prefetch(b);
+        ASSERT_TRUE(source.DrawFrame({&other, 0, 2, 320, 240}, f));
+        EXPECT_EQ(Counter(f), 2);
+        EXPECT_EQ(source.Opened(), 1);
+        if (round == 3)
+            source.Prefetch(b); // kept already: nothing to do
+        if (round == 2)
+            source.Prefetch(a + ".none"); // the source ends while it runs
+    }
+}
 
 // The decoder's worker reads ahead while frames are shown; seeks stop it
 // and the end of the decoder ends it. Runs under ThreadSanitizer too.

@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <utility>
 #include <sys/stat.h>
 
 #include "app/ProgBar.h"
+#include "platform/media/FrameSource.h"
+#include "platform/win/FindFile.h"
 #include "platform/win/MessageWindow.h"
 #include "tools/asfwriter/AsfWriter.h"
 
@@ -206,6 +210,78 @@ TEST_F(ScanTest, ManyRecordingsEachGetTheirOwnTimes)
         std::snprintf(date, sizeof date, "2024/%02d/%02d %02d:%02d:00", 1 + i / 28 % 12, 1 + i % 28, i % 24, i % 60);
         EXPECT_EQ(rtl::ToUtf8(r->DateText), date);
         EXPECT_EQ(r->PlayDuration, static_cast<std::uint32_t>(i) * kSecond);
+    }
+}
+
+// The frame source's prefetches, as asked for.
+class PrefetchRecorder final : public media::FrameSource {
+public:
+    void Prefetch(const std::string& hostPath) override
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        paths_.push_back(hostPath);
+    }
+    std::vector<std::string> Take()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return std::exchange(paths_, {});
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::string> paths_;
+};
+
+// The start's preparation of the scan guesses, from the headers it read
+// ahead, the recording the list will show first, and has its pictures
+// fetched: the scan and its sort put that one first, through ties, skips
+// and damaged dates, with few recordings and with many.
+TEST_F(ScanTest, ThePreparedScanFetchesTheRecordingTheSortPutsFirst)
+{
+    struct File {
+        const char* name;
+        std::uint64_t creation; // a header with it, or with `bytes` > 0 that many bytes of 'x'
+        std::size_t bytes = 0;
+    };
+    const std::uint64_t t = asfwriter::FileTimeOf(2024, 5, 17, 9, 30, 0);
+    const std::vector<std::vector<File>> cases = {
+        {{"b.asf", t + kMinute}, {"c.asf", t}, {"a.asf", t + 2 * kMinute}},
+        {{"a.asf", t + 5}, {"B.asf", t}, {"c.asf", t + kMinute}}, // one second: by code units
+        {{"a.asf", t}, {"z.asf", 0, 1}, {"e.asf", 0, 0}}, // too short: zeros, 1601; empty: skipped
+        {{"a.asf", t}, {"d.asf", std::uint64_t{1} << 63}}, // no date: all zeros, first
+        {{"a.asf", t}, {"x.asf", 0, 200}}, // a five-digit year sorts by its text
+        {{"a.asf", t}, {"sub/early.asf", 1}}, // a subfolder's is not guessed
+    };
+    PrefetchRecorder recorder;
+    media::ScopedFrameSource installed(&recorder);
+    for (int many = 0; many < 2; ++many) {
+        for (const std::vector<File>& files : cases) {
+            fs::remove_all(Host("DATA"));
+            for (const File& f : files) {
+                if (f.bytes > 0 || f.creation == 0)
+                    WriteBytes(std::string("DATA/") + f.name, f.bytes);
+                else
+                    WriteHeaderOnly(std::string("DATA/") + f.name, f.creation, kSecond);
+            }
+            for (int i = 0; i < many * 70; ++i) { // with helpers reading
+                char name[32];
+                std::snprintf(name, sizeof name, "DATA/m%03d.asf", i);
+                WriteHeaderOnly(name, t + static_cast<std::uint64_t>(i + 10) * kMinute, kSecond);
+            }
+            PrepareScan(u"E:\\DATA");
+            win::detail::WaitForPreparedSearch();
+            const std::vector<std::string> fetched = recorder.Take();
+            Scan();
+            list.Sort(CompareFindData);
+            ASSERT_GT(list.Count(), 0);
+            std::string first = rtl::ToUtf8(list.Item(0)->FullPath).substr(3); // below "E:\"
+            std::replace(first.begin(), first.end(), '\\', '/');
+            SCOPED_TRACE(first);
+            if (first.find('/') != first.rfind('/'))
+                EXPECT_NE(fetched, std::vector<std::string>{Host(first)}) << "only the folder itself is read ahead";
+            else
+                EXPECT_EQ(fetched, std::vector<std::string>{Host(first)});
+        }
     }
 }
 

@@ -2,16 +2,99 @@
 
 #include <sys/stat.h>
 
+#include <system_error>
+
 namespace ffmpeg {
 
 namespace {
 
 constexpr std::size_t kKeptDecoders = 4;
+// A guess is a recording or two: more in flight would only compete.
+constexpr std::size_t kMostFetches = 2;
 
 } // namespace
 
-VideoDecoder* FfmpegFrameSource::DecoderFor(const media::SourceStream& stream)
+FfmpegFrameSource::~FfmpegFrameSource()
 {
+    for (Fetch& f : fetches_)
+        if (f.thread.joinable())
+            f.thread.join();
+}
+
+int FfmpegFrameSource::Opened()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return opened_;
+}
+
+void FfmpegFrameSource::Keep(Entry entry)
+{
+    decoders_.push_front(std::move(entry));
+    if (decoders_.size() > kKeptDecoders)
+        decoders_.pop_back();
+}
+
+void FfmpegFrameSource::Prefetch(const std::string& hostPath)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    std::size_t running = 0;
+    for (auto it = fetches_.begin(); it != fetches_.end();) {
+        if (it->done) {
+            it->thread.join();
+            it = fetches_.erase(it);
+            continue;
+        }
+        if (it->path == hostPath)
+            return;
+        ++running;
+        ++it;
+    }
+    if (running >= kMostFetches)
+        return;
+    for (const Entry& e : decoders_)
+        if (e.path == hostPath)
+            return;
+    Fetch& f = fetches_.emplace_back();
+    f.path = hostPath;
+    try {
+        f.thread = std::thread(&FfmpegFrameSource::RunFetch, this, &f);
+    } catch (const std::system_error&) {
+        fetches_.pop_back();
+    }
+}
+
+void FfmpegFrameSource::RunFetch(Fetch* fetch)
+{
+    // The path and the thread stay as they are while the fetch runs.
+    const std::string& path = fetch->path;
+    struct stat st {};
+    std::unique_ptr<VideoDecoder> decoder;
+    if (::stat(path.c_str(), &st) == 0)
+        decoder = VideoDecoder::Open(path, 0);
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        fetch->done = true;
+        if (decoder) {
+            const int number = decoder->StreamNumber();
+            bool kept = false;
+            for (const Entry& e : decoders_)
+                kept = kept || (e.path == path && e.stream == number);
+            if (!kept)
+                Keep(Entry{path, number, st.st_size, st.st_mtim, std::move(decoder)});
+        }
+    }
+    fetched_.notify_all();
+}
+
+VideoDecoder* FfmpegFrameSource::DecoderFor(const media::SourceStream& stream, std::unique_lock<std::mutex>& guard)
+{
+    // A recording being fetched is taken as the fetch leaves it.
+    fetched_.wait(guard, [&] {
+        for (const Fetch& f : fetches_)
+            if (!f.done && f.path == stream.hostPath)
+                return false;
+        return true;
+    });
     struct stat st {};
     if (::stat(stream.hostPath.c_str(), &st) != 0)
         return nullptr;
@@ -27,17 +110,15 @@ VideoDecoder* FfmpegFrameSource::DecoderFor(const media::SourceStream& stream)
         decoders_.erase(it); // the file changed
         break;
     }
-    Entry e{stream.hostPath, number, st.st_size, st.st_mtim, VideoDecoder::Open(stream.hostPath, number)};
-    decoders_.push_front(std::move(e));
-    if (decoders_.size() > kKeptDecoders)
-        decoders_.pop_back();
+    ++opened_;
+    Keep(Entry{stream.hostPath, number, st.st_size, st.st_mtim, VideoDecoder::Open(stream.hostPath, number)});
     return decoders_.front().decoder.get();
 }
 
 std::int64_t FfmpegFrameSource::FrameNumber(const media::SourceStream& stream, media::REFERENCE_TIME position)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    VideoDecoder* d = DecoderFor(stream);
+    std::unique_lock<std::mutex> guard(lock_);
+    VideoDecoder* d = DecoderFor(stream, guard);
     return d != nullptr ? d->FrameAt(position) : media::FrameNumberAt(stream, position);
 }
 
@@ -45,8 +126,8 @@ bool FfmpegFrameSource::DrawFrame(const media::FrameRequest& request, media::Fra
 {
     if (request.stream == nullptr)
         return false;
-    std::lock_guard<std::mutex> guard(lock_);
-    VideoDecoder* d = DecoderFor(*request.stream);
+    std::unique_lock<std::mutex> guard(lock_);
+    VideoDecoder* d = DecoderFor(*request.stream, guard);
     return d != nullptr && d->Draw(request.frameNumber, request.width, request.height, out);
 }
 
@@ -54,8 +135,8 @@ bool FfmpegFrameSource::DrawScaled(const media::FrameRequest& request, const med
 {
     if (request.stream == nullptr)
         return false;
-    std::lock_guard<std::mutex> guard(lock_);
-    VideoDecoder* d = DecoderFor(*request.stream);
+    std::unique_lock<std::mutex> guard(lock_);
+    VideoDecoder* d = DecoderFor(*request.stream, guard);
     return d != nullptr && d->DrawScaled(request.frameNumber, request.width, request.height, target);
 }
 
@@ -63,8 +144,8 @@ bool FfmpegFrameSource::Prepare(const media::FrameRequest& request)
 {
     if (request.stream == nullptr)
         return false;
-    std::lock_guard<std::mutex> guard(lock_);
-    VideoDecoder* d = DecoderFor(*request.stream);
+    std::unique_lock<std::mutex> guard(lock_);
+    VideoDecoder* d = DecoderFor(*request.stream, guard);
     return d != nullptr && d->Prepare(request.frameNumber);
 }
 

@@ -139,6 +139,8 @@ bool MediaFile::BuildIndexWithFirstFrame(const std::string& hostPath)
     return true;
 }
 
+int MediaFile::StreamNumber() const { return format_->streams[stream_]->id; }
+
 bool MediaFile::TakeFirstFrame(AVFrame* into, std::int64_t& time)
 {
     if (first_ == nullptr)

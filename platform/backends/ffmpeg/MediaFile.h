@@ -59,6 +59,8 @@ public:
     bool NextFrame(AVFrame* frame, std::int64_t& time);
 
     AVCodecContext* Codec() const { return codec_; }
+    // The ASF stream number of the stream opened.
+    int StreamNumber() const;
 
     // The stream's first picture (entry 0) as Open decoded it, and its
     // time, handed over once: the demuxer and decoder then stand just past

@@ -33,6 +33,9 @@ public:
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
     std::int64_t FrameCount() const { return static_cast<std::int64_t>(file_->Index().size()); }
+    // The ASF stream number of the stream decoded (the first video stream
+    // when Open was given a number no stream has).
+    int StreamNumber() const { return file_->StreamNumber(); }
     // The frame shown at `position` (100 ns).
     // A frame is shown from one millisecond before its stored time: ASF
     // cuts times down to whole milliseconds, and a position stepped on by

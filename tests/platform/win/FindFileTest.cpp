@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -491,6 +493,85 @@ TEST_F(PreparedSearchThreadTest, TheFirstSearchOfItsPatternTakesItAsListed)
     FindClose(h);
     EXPECT_FALSE(late);
     EXPECT_TRUE(Has(Names(u"E:\\BIG\\*.*"), u"late.asf")) << "taken once";
+}
+
+// What a preparation's whenRead was given, each call.
+struct ReportedRead {
+    std::u16string pattern;
+    std::vector<std::u16string> names;
+    std::vector<std::string> bytes; // "-" for a failed read
+    std::vector<std::uint64_t> sizes;
+};
+std::mutex gReportedLock;
+std::vector<ReportedRead> gReported;
+
+void RecordRead(const ReadAheadFiles& files)
+{
+    ReportedRead r;
+    r.pattern = files.Pattern();
+    for (std::size_t k = 0; k < files.Count(); ++k) {
+        const ReadAheadFiles::File f = files.At(k);
+        r.names.emplace_back(f.name);
+        r.bytes.push_back(f.got < 0 ? "-" : std::string(reinterpret_cast<const char*>(f.bytes), f.got));
+        r.sizes.push_back(f.size);
+    }
+    std::lock_guard lock(gReportedLock);
+    gReported.push_back(std::move(r));
+}
+
+// Once its files are read, a preparation hands them to whenRead, once, in
+// the search's order: a large folder's as its helpers read them, a small
+// one's read for it alone; the search that takes it reads the same.
+TEST_F(PreparedSearchThreadTest, APreparationHandsWhatItReadToWhenRead)
+{
+    card.WriteFile("FEW/b.asf", "bee");
+    card.WriteFile("FEW/a.asf", "a");
+    card.WriteFile("FEW/skip.txt", "no");
+    for (const char16_t* pattern : {u"E:\\BIG\\*.*", u"E:\\FEW\\*.*"}) {
+        gReported.clear();
+        PrepareSearch(pattern, FindDetail::NamesAndKinds, 102, SIZE_MAX, IsAsfName, RecordRead);
+        detail::WaitForPreparedSearch();
+        ASSERT_EQ(gReported.size(), 1u);
+        const ReportedRead& r = gReported[0];
+        EXPECT_EQ(r.pattern, pattern);
+        if (r.pattern == u"E:\\FEW\\*.*") {
+            EXPECT_EQ(r.names, (std::vector<std::u16string>{u"a.asf", u"b.asf"}));
+            EXPECT_EQ(r.bytes, (std::vector<std::string>{"a", "bee"}));
+            EXPECT_EQ(r.sizes, (std::vector<std::uint64_t>{1, 3}));
+        } else {
+            ASSERT_EQ(r.names.size(), std::size_t{kFiles + 1}) << "the fifo too";
+            for (std::size_t k = 0; k < r.names.size(); ++k) {
+                SCOPED_TRACE(k);
+                if (r.names[k] == u"w.asf") {
+                    EXPECT_EQ(r.bytes[k], "-");
+                    continue;
+                }
+                const std::string want = Content(static_cast<int>(k));
+                char name[16];
+                std::snprintf(name, sizeof name, "f%03zu.asf", k);
+                EXPECT_EQ(r.names[k], std::u16string(name, name + std::strlen(name)));
+                EXPECT_EQ(r.bytes[k], want.substr(0, 102));
+                EXPECT_EQ(r.sizes[k], want.size());
+            }
+        }
+        WIN32_FIND_DATAW data;
+        HANDLE h = FindFirstFileW(pattern, &data, FindDetail::NamesAndKinds);
+        ASSERT_NE(h, reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)));
+        do {
+            if (std::u16string(data.cFileName) == u"b.asf") {
+                char buffer[102];
+                ASSERT_EQ(ReadFoundFile(h, buffer, sizeof buffer), 3);
+                EXPECT_EQ(std::string(buffer, 3), "bee");
+            }
+        } while (FindNextFileW(h, &data));
+        FindClose(h);
+    }
+    gReported.clear();
+    PrepareSearch(u"E:\\NONE\\*.*", FindDetail::NamesAndKinds, 102, SIZE_MAX, IsAsfName, RecordRead);
+    PrepareSearch(u"E:\\FEW\\*.txt", FindDetail::NamesAndKinds, 102, SIZE_MAX, IsAsfName, RecordRead);
+    detail::WaitForPreparedSearch();
+    EXPECT_TRUE(gReported.empty()) << "a failed listing, nothing to read";
+    EXPECT_EQ(Names(u"E:\\FEW\\*.txt"), std::vector<std::u16string>{u"skip.txt"}) << "taken: it holds no folder open";
 }
 
 // One too old, one whose listing failed, and one a later preparation
