@@ -198,14 +198,26 @@ centre() {
 read -r cx cy < <(centre ImagePlay)
 xdotool mousemove "$cx" "$cy" click 1
 read -r cx cy < <(centre ImagePrint)
-dialog=""
+# Clicked again only while the program has not seen the click: a second
+# click it saw would open a second dialog once the first one printed.
+presses() {
+  local n
+  n=$(grep -c '^press MainForm\.ImagePrint ' "$work/dump/input.log" 2>/dev/null) || true
+  echo "${n:-0}"
+}
+before=$(presses)
 for _ in $(seq 40); do
   xdotool mousemove "$cx" "$cy" click 1
-  for _ in $(seq 5); do
-    dialog=$(xdotool search --onlyvisible --name '^印刷$' 2>/dev/null | head -n1 || true)
-    [ -n "$dialog" ] && break 2
+  for _ in $(seq 10); do
+    [ "$(presses)" -gt "$before" ] && break 2
     sleep 0.1
   done
+done
+dialog=""
+for _ in $(seq 300); do
+  dialog=$(xdotool search --onlyvisible --name '^印刷$' 2>/dev/null | head -n1 || true)
+  [ -n "$dialog" ] && break
+  sleep 0.1
 done
 [ -n "$dialog" ] || fail "clicking ImagePrint showed no print dialog"
 grep -q "velmorastine-print\.so" "$maps" || fail "the print dialog shows without the printing back end"
