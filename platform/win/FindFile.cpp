@@ -550,12 +550,6 @@ std::unique_ptr<Search> TakePrepared(std::u16string_view pattern, FindDetail det
 } // namespace
 
 void PrepareSearch(std::u16string_view pattern, FindDetail detail, std::size_t size, std::size_t limit,
-                   bool (*wanted)(std::u16string_view name))
-{
-    PrepareSearch(pattern, detail, size, limit, wanted, nullptr);
-}
-
-void PrepareSearch(std::u16string_view pattern, FindDetail detail, std::size_t size, std::size_t limit,
                    bool (*wanted)(std::u16string_view name), WhenRead whenRead)
 {
     auto p = std::make_unique<PreparedSearch>();
@@ -766,17 +760,11 @@ private:
     const ReadAhead& a_;
 };
 
-// Reads as a helper does, but in the program's own table of descriptors,
-// then waits for the other helpers' reads and hands them all to `whenRead`.
+// Goes through the slots in order, reading (in the program's own table of
+// descriptors) those no helper has taken and waiting for the others, then
+// hands them all to `whenRead`.
 void ReportWhenRead(const Search* s, ReadAhead* a, WhenRead whenRead)
 {
-    for (std::size_t k = a->nextSlot.fetch_add(1, std::memory_order_relaxed); k < a->entries.size();
-         k = a->nextSlot.fetch_add(1, std::memory_order_relaxed)) {
-        if (a->stop.load(std::memory_order_relaxed))
-            return;
-        if (TakeSlot(a->slots[k]))
-            ReadSlot(*s, *a, k);
-    }
     for (std::size_t k = 0; k < a->entries.size(); ++k) {
         if (a->stop.load(std::memory_order_relaxed))
             return;

@@ -92,18 +92,6 @@ long ReadFoundFile(HANDLE search, void* buffer, std::size_t size, WIN32_FIND_DAT
 std::size_t ReadAheadFoundFiles(HANDLE search, std::size_t size, std::size_t limit,
                                 bool (*wanted)(std::u16string_view name));
 
-// Makes the search FindFirstFileW(pattern, ..., detail) would make, and
-// reads ahead on it as ReadAheadFoundFiles(size, limit, wanted) would, on a
-// thread of its own, for a folder the program will search as soon as it
-// has started: the first FindFirstFileW of the same pattern and detail
-// takes it (waiting for its listing when it is not done) instead of listing
-// the folder again, if it comes within kPreparedSearchLifetimeMs; the
-// folder then stands as it was listed. A listing that failed is made again.
-// One is kept: a later call drops one not taken.
-inline constexpr std::uint64_t kPreparedSearchLifetimeMs = 5000;
-void PrepareSearch(std::u16string_view pattern, FindDetail detail, std::size_t size, std::size_t limit,
-                   bool (*wanted)(std::u16string_view name));
-
 // The files a prepared search read ahead, in the search's order, as its
 // `whenRead` sees them: valid only during that call.
 class ReadAheadFiles {
@@ -123,13 +111,23 @@ protected:
     ~ReadAheadFiles() = default;
 };
 
-// PrepareSearch that also reads a few files ahead, and once every file it
-// reads ahead is read, calls `whenRead` with them, on a thread of the
+// Makes the search FindFirstFileW(pattern, ..., detail) would make, and
+// reads ahead on it as ReadAheadFoundFiles(size, limit, wanted) would, on a
+// thread of its own, for a folder the program will search as soon as it
+// has started: the first FindFirstFileW of the same pattern and detail
+// takes it (waiting for its listing when it is not done) instead of listing
+// the folder again, if it comes within kPreparedSearchLifetimeMs; the
+// folder then stands as it was listed. A listing that failed is made again.
+// One is kept: a later call drops one not taken.
+//
+// With `whenRead`, a few files are read ahead too, and once every file it
+// reads ahead is read, `whenRead` is called with them, on a thread of the
 // search's own (which FindClose waits for): a guess at what the search
 // will bring, made before its caller gets there. Not called when the
 // listing failed, nothing was to be read, or the search was closed first.
+inline constexpr std::uint64_t kPreparedSearchLifetimeMs = 5000;
 void PrepareSearch(std::u16string_view pattern, FindDetail detail, std::size_t size, std::size_t limit,
-                   bool (*wanted)(std::u16string_view name), void (*whenRead)(const ReadAheadFiles& files));
+                   bool (*wanted)(std::u16string_view name), void (*whenRead)(const ReadAheadFiles& files) = nullptr);
 namespace detail {
 // Tests: waits until the prepared search is listed and its files read.
 void WaitForPreparedSearch();

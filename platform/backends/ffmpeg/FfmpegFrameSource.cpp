@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <system_error>
 
 namespace ffmpeg {
@@ -76,10 +77,8 @@ void FfmpegFrameSource::RunFetch(Fetch* fetch)
         fetch->done = true;
         if (decoder) {
             const int number = decoder->StreamNumber();
-            bool kept = false;
-            for (const Entry& e : decoders_)
-                kept = kept || (e.path == path && e.stream == number);
-            if (!kept)
+            if (std::none_of(decoders_.begin(), decoders_.end(),
+                             [&](const Entry& e) { return e.path == path && e.stream == number; }))
                 Keep(Entry{path, number, st.st_size, st.st_mtim, std::move(decoder)});
         }
     }
