@@ -31,8 +31,12 @@ int ThresholdPositionOf(int digit) { return std::clamp(9 - digit, 0, 4); }
 std::string SetupIniText(bool eventFileOverwrite, int thresholdDigit, bool gEventEnabled)
 {
     const char digit = static_cast<char>('0' + std::clamp(thresholdDigit, 0, 9));
-    return std::string("[Monitor]\r\n") + "PROTECT_EVFILE=" + (eventFileOverwrite ? '1' : '0') + "\r\n" +
-        "GSS_THRESHOLD=" + digit + "\r\n" + "GSS_EVENT_ENABLE=" + (gEventEnabled ? '1' : '0') + "\r\n";
+    // Appended in place: a chain of + on temporaries draws a false
+    // out-of-bounds warning from the optimiser.
+    std::string text = "[Monitor]\r\nPROTECT_EVFILE=";
+    text.append(1, eventFileOverwrite ? '1' : '0').append("\r\nGSS_THRESHOLD=").append(1, digit);
+    text.append("\r\nGSS_EVENT_ENABLE=").append(1, gEventEnabled ? '1' : '0').append("\r\n");
+    return text;
 }
 
 std::string TimeSetIniText(const UnicodeString& dateText, const UnicodeString& timeText)

@@ -500,7 +500,8 @@ TEST(WinMainWriteTest, AFailedWriteTestEndsBeforeAnyWindowOrLog)
         driver.AnswerBox(win::IDOK);
         EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
 
-        const std::u16string text = std::u16string(u"ドライブ（") + letter + u"：内）の書き込みに失敗しました。";
+        std::u16string text = u"ドライブ（?：内）の書き込みに失敗しました。";
+        text[5] = letter;
         ASSERT_EQ(driver.Boxes().size(), 1u);
         EXPECT_EQ(driver.Boxes()[0],
                   (win::MessageBoxCall{Application->Handle(), text, u"Error", win::MB_OK | win::MB_ICONWARNING}));

@@ -130,7 +130,7 @@ std::vector<std::string> ListTest::Rows() const
         row += item->SubItemImages(0) == kPicturePlayed ? "|played" : "|-";
         row += item->SubItemImages(1) == kPictureEvent ? "|event" : "|-";
         if (record)
-            row += "|" + rtl::ToUtf8(RecordingFileName(record->FullPath));
+            row.append("|").append(rtl::ToUtf8(RecordingFileName(record->FullPath)));
         out.push_back(row);
     }
     return out;

@@ -66,7 +66,7 @@ TEST_F(SourceTest, PinsFollowTheStreamsOfTheHeader)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ComPtr<IBaseFilter> source;
-        std::string file = "R" + std::to_string(n++) + ".ASF";
+        const std::string file = "R" + std::to_string(n++).append(".ASF");
         ASSERT_EQ(graph->AddSourceFilter(WriteRecording(file, c.recording).c_str(), u"ASF Reader", source.Put()), S_OK);
         EXPECT_EQ(PinNames(source.Get()), c.pins);
         CLSID clsid{};
@@ -169,7 +169,7 @@ TEST_F(HostileSizeTest, PictureSizesNoFilterTakesStopAtTheDecoder)
         Recording r;
         r.width = c.width;
         r.height = c.height;
-        EXPECT_EQ(LoadRecording(g, WriteRecording("S" + std::to_string(n++) + ".ASF", r)), c.expected);
+        EXPECT_EQ(LoadRecording(g, WriteRecording("S" + std::to_string(n++).append(".ASF"), r)), c.expected);
     }
 }
 

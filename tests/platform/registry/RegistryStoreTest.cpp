@@ -311,11 +311,11 @@ TEST_F(FileRegistryStoreTest, ABatchReachesOtherProcessesWhenItEnds)
         {
             TRegistryBatch inner;
             TRegistry reg;
-            ASSERT_TRUE(reg.OpenKey(u"\K", true));
+            ASSERT_TRUE(reg.OpenKey(u"\\K", true));
             reg.WriteInteger(u"a", 1);
             reg.CloseKey();
             reg.RootKey = HKEY_LOCAL_MACHINE;
-            ASSERT_TRUE(reg.OpenKey(u"\K", true));
+            ASSERT_TRUE(reg.OpenKey(u"\\K", true));
             reg.WriteInteger(u"m", 2);
             reg.CloseKey();
         }
@@ -329,7 +329,7 @@ TEST_F(FileRegistryStoreTest, ABatchReachesOtherProcessesWhenItEnds)
               EditResult::Done);
     ASSERT_TRUE(other.Flush(RegistryHive::User));
     TRegistry reg;
-    ASSERT_TRUE(reg.OpenKeyReadOnly(u"\K"));
+    ASSERT_TRUE(reg.OpenKeyReadOnly(u"\\K"));
     EXPECT_EQ(reg.ReadInteger(u"a"), 9);
 }
 

@@ -30,8 +30,11 @@ std::vector<std::uint8_t> SolidJpeg(int width, int height, std::uint8_t r, std::
     jpeg_set_quality(&info, 95, TRUE);
     jpeg_start_compress(&info, TRUE);
     std::vector<std::uint8_t> row;
-    for (int x = 0; x < width; ++x)
-        row.insert(row.end(), {r, g, b});
+    for (int x = 0; x < width; ++x) {
+        row.push_back(r);
+        row.push_back(g);
+        row.push_back(b);
+    }
     while (info.next_scanline < info.image_height) {
         JSAMPROW p = row.data();
         jpeg_write_scanlines(&info, &p, 1);

@@ -547,7 +547,7 @@ TEST_F(PreparedSearchThreadTest, APreparationHandsWhatItReadToWhenRead)
                     continue;
                 }
                 const std::string want = Content(static_cast<int>(k));
-                char name[16];
+                char name[32];
                 std::snprintf(name, sizeof name, "f%03zu.asf", k);
                 EXPECT_EQ(r.names[k], std::u16string(name, name + std::strlen(name)));
                 EXPECT_EQ(r.bytes[k], want.substr(0, 102));
