@@ -162,8 +162,6 @@ struct Search {
     }
 };
 
-using WhenRead = void (*)(const ReadAheadFiles& files);
-
 // Below, with the reads.
 std::size_t StartReadAhead(Search& s, std::size_t size, std::size_t limit, bool (*wanted)(std::u16string_view name),
                            WhenRead whenRead = nullptr, std::u16string_view pattern = {});

@@ -110,6 +110,7 @@ public:
 protected:
     ~ReadAheadFiles() = default;
 };
+using WhenRead = void (*)(const ReadAheadFiles& files);
 
 // Makes the search FindFirstFileW(pattern, ..., detail) would make, and
 // reads ahead on it as ReadAheadFoundFiles(size, limit, wanted) would, on a
@@ -127,7 +128,7 @@ protected:
 // listing failed, nothing was to be read, or the search was closed first.
 inline constexpr std::uint64_t kPreparedSearchLifetimeMs = 5000;
 void PrepareSearch(std::u16string_view pattern, FindDetail detail, std::size_t size, std::size_t limit,
-                   bool (*wanted)(std::u16string_view name), void (*whenRead)(const ReadAheadFiles& files) = nullptr);
+                   bool (*wanted)(std::u16string_view name), WhenRead whenRead = nullptr);
 namespace detail {
 // Tests: waits until the prepared search is listed and its files read.
 void WaitForPreparedSearch();
