@@ -110,7 +110,10 @@ struct ReadAhead {
     {
         const std::size_t slotBytes = (count * sizeof(Slot) + 63) / 64 * 64;
         block.length = slotBytes + count * size;
-        void* at = mmap(nullptr, block.length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        // Made present at once: first touches by six helpers side by side
+        // wait for one another on the page table's lock.
+        void* at =
+            mmap(nullptr, block.length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (at == MAP_FAILED)
             return false;
         block.at = at;
@@ -722,12 +725,17 @@ void ReadAheadHelper(const Search* s, ReadAhead* a)
     if (s->folder >= 0 && close_range(folder + 1, ~0u, CLOSE_RANGE_UNSHARE) == 0 && folder > 0)
         close_range(0, folder - 1, 0);
 #endif
+    // A few slots at a time: one counter taken for each file is a line
+    // every helper keeps pulling from the others.
+    constexpr std::size_t kSlotsATurn = 16;
     while (!a->stop.load(std::memory_order_relaxed)) {
-        const std::size_t k = a->nextSlot.fetch_add(1, std::memory_order_relaxed);
-        if (k >= a->entries.size())
+        const std::size_t first = a->nextSlot.fetch_add(kSlotsATurn, std::memory_order_relaxed);
+        if (first >= a->entries.size())
             return;
-        if (TakeSlot(a->slots[k]))
-            ReadSlot(*s, *a, k);
+        const std::size_t end = std::min(first + kSlotsATurn, a->entries.size());
+        for (std::size_t k = first; k < end; ++k)
+            if (TakeSlot(a->slots[k]))
+                ReadSlot(*s, *a, k);
     }
 }
 

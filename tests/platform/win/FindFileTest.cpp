@@ -574,6 +574,49 @@ TEST_F(PreparedSearchThreadTest, APreparationHandsWhatItReadToWhenRead)
     EXPECT_EQ(Names(u"E:\\FEW\\*.txt"), std::vector<std::u16string>{u"skip.txt"}) << "taken: it holds no folder open";
 }
 
+// Past its limit, a preparation reads the first of the limit in the
+// search's order (not as the folder lists them); a name the host spells
+// otherwise is read by its host spelling; the search that takes the
+// preparation finds what it read, and the rest read as they come.
+TEST_F(PreparedSearchThreadTest, APreparationReadsTheFirstOfItsLimitInTheSearchsOrder)
+{
+    card.WriteFile("BIG/a\u30ed.asf", "wide");
+    for (const std::size_t limit : {std::size_t{70}, SIZE_MAX}) {
+        SCOPED_TRACE(limit);
+        gReported.clear();
+        PrepareSearch(u"E:\\BIG\\*.*", FindDetail::NamesAndKinds, 102, limit, IsAsfName, RecordRead);
+        detail::WaitForPreparedSearch();
+        ASSERT_EQ(gReported.size(), 1u);
+        const ReportedRead& r = gReported[0];
+        ASSERT_EQ(r.names.size(), limit == 70 ? 70u : std::size_t{kFiles + 2});
+        EXPECT_EQ(r.names[0], u"a\u30ed.asf");
+        EXPECT_EQ(r.bytes[0], "wide");
+        for (std::size_t k = 1; k < std::min<std::size_t>(r.names.size(), kFiles + 1); ++k) {
+            char name[32];
+            std::snprintf(name, sizeof name, "f%03zu.asf", k - 1);
+            EXPECT_EQ(r.names[k], std::u16string(name, name + std::strlen(name)));
+            EXPECT_EQ(r.bytes[k], Content(static_cast<int>(k - 1)).substr(0, 102));
+        }
+        WIN32_FIND_DATAW data;
+        HANDLE h = Search(data);
+        ASSERT_NE(h, reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)));
+        int checked = 0;
+        do {
+            const std::u16string name = data.cFileName;
+            if (name != u"f000.asf" && name != u"f068.asf" && name != u"f069.asf" && name != u"f099.asf")
+                continue;
+            const int i = std::stoi(std::string(name.begin() + 1, name.begin() + 4));
+            char buffer[102];
+            const std::string want = Content(i).substr(0, 102);
+            ASSERT_EQ(ReadFoundFile(h, buffer, sizeof buffer), static_cast<long>(want.size()));
+            EXPECT_EQ(std::string(buffer, want.size()), want) << i;
+            ++checked;
+        } while (FindNextFileW(h, &data));
+        FindClose(h);
+        EXPECT_EQ(checked, 4);
+    }
+}
+
 // One too old, one whose listing failed, and one a later preparation
 // dropped are listed afresh; none leaves a descriptor open.
 TEST_F(PreparedSearchThreadTest, AnOldFailedOrDroppedPreparationIsListedAfresh)
