@@ -92,7 +92,8 @@ public:
             text_[length_++] = c;
         return *this;
     }
-    UnicodeString Text() const { return UnicodeString(std::u16string_view(text_, length_)); }
+    std::u16string_view View() const { return std::u16string_view(text_, length_); }
+    UnicodeString Text() const { return UnicodeString(View()); }
 
 private:
     char16_t text_[32];
@@ -115,7 +116,9 @@ bool IsDots(const char16_t* name)
 
 bool IsRecordingName(const UnicodeString& name) { return IsRecordingNameView(name.view()); }
 
-UnicodeString RecordingDateText(std::uint64_t fileTime)
+namespace {
+
+Digits DateDigits(std::uint64_t fileTime)
 {
     win::FILETIME ft;
     ft.dwLowDateTime = static_cast<win::DWORD>(fileTime & 0xFFFFFFFFu);
@@ -127,10 +130,10 @@ UnicodeString RecordingDateText(std::uint64_t fileTime)
     Digits text;
     text.Number(st.wYear, 4).Put(u'/').Number(st.wMonth, 2).Put(u'/').Number(st.wDay, 2);
     text.Put(u' ').Number(st.wHour, 2).Put(u':').Number(st.wMinute, 2).Put(u':').Number(st.wSecond, 2);
-    return text.Text();
+    return text;
 }
 
-UnicodeString RecordingLengthText(std::uint64_t duration)
+Digits LengthDigits(std::uint64_t duration)
 {
     std::uint64_t minutes = duration / 600000000u;
     std::uint64_t seconds = (duration / 10000000u) % 60;
@@ -141,8 +144,14 @@ UnicodeString RecordingLengthText(std::uint64_t duration)
     Digits text;
     text.Put(u'0').Put(u'0').Put(u':').Number(static_cast<unsigned>(minutes), 2).Put(u':');
     text.Number(static_cast<unsigned>(seconds), 2);
-    return text.Text();
+    return text;
 }
+
+} // namespace
+
+UnicodeString RecordingDateText(std::uint64_t fileTime) { return DateDigits(fileTime).Text(); }
+
+UnicodeString RecordingLengthText(std::uint64_t duration) { return LengthDigits(duration).Text(); }
 
 void ReadAsfTimes(const std::uint8_t* head, std::size_t length, std::uint64_t& creation, std::uint64_t& duration)
 {
@@ -193,7 +202,7 @@ std::u16string FirstRecordingOf(const win::ReadAheadFiles& files)
     if (slash == std::u16string_view::npos)
         return {};
     const std::u16string_view prefix = pattern.substr(0, slash + 1);
-    UnicodeString firstDate;
+    Digits firstDate;
     std::u16string_view firstName;
     for (std::size_t k = 0; k < files.Count(); ++k) {
         const win::ReadAheadFiles::File f = files.At(k);
@@ -205,11 +214,11 @@ std::u16string FirstRecordingOf(const win::ReadAheadFiles& files)
         std::uint64_t creation = 0;
         std::uint64_t duration = 0;
         ReadAsfTimes(f.bytes, static_cast<std::size_t>(f.got), creation, duration);
-        UnicodeString date = RecordingDateText(creation);
+        const Digits date = DateDigits(creation);
         // The sort's order: the date text, then the path (one prefix here).
-        const int order = firstName.empty() ? -1 : date.view().compare(firstDate.view());
+        const int order = firstName.empty() ? -1 : date.View().compare(firstDate.View());
         if (order < 0 || (order == 0 && f.name < firstName)) {
-            firstDate = std::move(date);
+            firstDate = date;
             firstName = f.name;
         }
     }
@@ -296,8 +305,9 @@ void TFileList::CreateList(const UnicodeString& folder, std::int32_t depth)
             ReadAsfTimes(head, static_cast<std::size_t>(got), creation, duration);
 
             auto* record = new TFindData(entry, prefix);
-            record->DateText = RecordingDateText(creation);
-            record->LengthText = RecordingLengthText(duration);
+            // Written straight into the record: no string of their own.
+            record->DateText.Assign(DateDigits(creation).View());
+            record->LengthText.Assign(LengthDigits(duration).View());
             record->PlayDuration = static_cast<std::uint32_t>(duration & 0xFFFFFFFFu);
             record->Deleted = 0;
             record->PlayedImage = -1;

@@ -42,6 +42,7 @@ public:
         Set(text.view());
         return *this;
     }
+    void Assign(std::u16string_view text) { Set(text); }
     ~RecordText() { Release(); }
 
     // The text, widened into `room` when it is kept a byte a unit.
