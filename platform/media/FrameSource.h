@@ -47,15 +47,19 @@ inline constexpr REFERENCE_TIME kDefaultFrameTime = 333333;
 // The frame of `stream` shown at `position`.
 std::int64_t FrameNumberAt(const SourceStream& stream, REFERENCE_TIME position);
 
-// Pixels to draw a picture into at the size it is shown: rows of `width`
-// pixels as a Frame's, `source` a part of the native picture, `picture`
-// where it goes (it may reach outside the target, which cuts it off).
+// Pixels to draw a picture into at the size it is shown: `width` x
+// `height` pixels, rows `stride` pixels apart (0: `width`, as a Frame's),
+// `source` a part of the native picture, `picture` where it goes (it may
+// reach outside the target, which cuts it off).
 struct ScaledTarget {
     std::uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
     win::RECT source{};
     win::RECT picture{};
+    int stride = 0;
+
+    std::size_t Stride() const { return static_cast<std::size_t>(stride > 0 ? stride : width); }
 };
 
 class FrameSource {

@@ -96,11 +96,16 @@ bool VideoPresenter::RepaintsAsTheDefault() const { return true; }
 
 void PaintBorder(win::WindowSurface& surface, const RECT* picture, const RECT& destination, COLORREF border)
 {
-    const int w = surface.width;
-    const int h = surface.height;
-    if (surface.pixels.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
+    if (surface.pixels.size() != static_cast<std::size_t>(surface.width) * static_cast<std::size_t>(surface.height))
         return;
-    auto row = [&](int y) { return surface.pixels.data() + static_cast<std::size_t>(y) * w; };
+    PaintBorder(surface.pixels.data(), static_cast<std::size_t>(surface.width), surface.width, surface.height, picture,
+                destination, border);
+}
+
+void PaintBorder(std::uint32_t* pixels, std::size_t stride, int w, int h, const RECT* picture, const RECT& destination,
+                 COLORREF border)
+{
+    auto row = [&](int y) { return pixels + static_cast<std::size_t>(y) * stride; };
     const Span dx = Clip(destination.left, destination.right, w);
     const Span dy = Clip(destination.top, destination.bottom, h);
     const std::uint32_t fill = SurfacePixel(border);

@@ -40,6 +40,9 @@ public:
 // Fills `destination` of the surface in `border` where `picture` (null:
 // none) does not cover it, clipped to the surface; each pixel once.
 void PaintBorder(win::WindowSurface& surface, const RECT* picture, const RECT& destination, COLORREF border);
+// The same in `width` x `height` pixels whose rows are `stride` apart.
+void PaintBorder(std::uint32_t* pixels, std::size_t stride, int width, int height, const RECT* picture,
+                 const RECT& destination, COLORREF border);
 
 // Read by the video renderer on whichever thread runs its graph: an atomic
 // seam (platform/host/Seam.h).

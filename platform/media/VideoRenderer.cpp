@@ -91,7 +91,7 @@ void VideoRenderer::Present(REFERENCE_TIME position)
         pending_ = request;
         pendingPath_ = stream->path;
         hasPending_ = true;
-        if (!repainting_) {
+        if (!repainting_ && !ShowPendingWhereShown(clip_)) {
             win::PAINTSTRUCT paint;
             if (HDC dc = win::BeginPaint(clip_, &paint)) {
                 Show(clip_, dc);
@@ -262,6 +262,43 @@ bool VideoRenderer::ShowScaled(HWND window, win::WindowSurface& surface, const F
     nativeStale_ = true;
     Took(request);
     shown_ = Shown{window, frameSerial_, source, PictureRect(), destination_, border_, surface.width, surface.height};
+    return true;
+}
+
+bool VideoRenderer::ShowPendingWhereShown(HWND window)
+{
+    // As Show takes a pending picture where it shows it scaled.
+    if (!hasPending_)
+        return false;
+    const SourceStream* stream = StreamReaching(*input_, 0);
+    if (stream == nullptr || stream->path != pendingPath_)
+        return false;
+    FrameRequest request = pending_;
+    request.stream = stream;
+    RECT source = source_;
+    if (AllZero(source)) {
+        source.right = request.width;
+        source.bottom = request.height;
+    }
+    const RECT picture = PictureRect();
+    int width = 0;
+    int height = 0;
+    const bool drawn = win::DrawShown(window, [&](std::uint32_t* pixels, int stride, int w, int h) {
+        const ScaledTarget target{pixels, w, h, source, picture, stride};
+        if (!CurrentFrameSource().DrawScaled(request, target))
+            return false;
+        PaintBorder(pixels, static_cast<std::size_t>(stride), w, h, &picture, destination_, border_);
+        width = w;
+        height = h;
+        return true;
+    });
+    if (!drawn)
+        return false;
+    hasPending_ = false;
+    ++framesDrawn_;
+    nativeStale_ = true;
+    Took(request);
+    shown_ = Shown{window, frameSerial_, source, PictureRect(), destination_, border_, width, height};
     return true;
 }
 

@@ -50,6 +50,10 @@ private:
     // is drawn there at the size it shows, when the frame source can.
     void Show(HWND window, HDC dc);
     bool ShowScaled(HWND window, win::WindowSurface& surface, const FrameRequest& request);
+    // The pending picture drawn straight where the window shows, without
+    // a paint of its surface (win::DrawShown); false, the picture still
+    // pending, where it cannot be.
+    bool ShowPendingWhereShown(HWND window);
     bool DrawScaledInto(win::WindowSurface& surface, const FrameRequest& request, const RECT& source);
     // Draws the request's picture at its native size into frame_ and takes
     // it as the current one.

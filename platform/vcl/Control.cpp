@@ -5,6 +5,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Canvas.h"
 #include "platform/vcl/CustomForm.h"
+#include "platform/vcl/PaintArea.h"
 #include "platform/vcl/WinControl.h"
 #include "platform/vcl/WindowPresenter.h"
 
@@ -33,6 +34,7 @@ void TControl::SetParent(TWinControl* AParent)
             throw rtl::EInvalidOperation(u"A control cannot be its own parent");
     TWinControl* old = FParent;
     if (old) {
+        TakeBackShownPixels();
         Presenter().Invalidated(*this);
         old->RemoveControl(this);
     }
@@ -80,6 +82,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
         return;
     const bool sizeChanged = AWidth != FWidth || AHeight != FHeight;
+    TakeBackShownPixels();
     Presenter().Invalidated(*this); // the place it leaves
     FLeft = ALeft;
     FTop = ATop;
@@ -92,6 +95,13 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
         Resize();
     if (Alive(life) && FParent && FAlign != alNone)
         FParent->AlignControls();
+}
+
+void TControl::TakeBackShownPixels()
+{
+    // Drawn straight into the window's picture at the place it leaves.
+    if (auto* windowed = dynamic_cast<TWinControl*>(this))
+        PaintArea::CatchUpSurfaces(*windowed);
 }
 
 void TControl::SetClientWidth(int v) { SetWidth(v + (Width() - ClientWidth())); }

@@ -194,6 +194,9 @@ protected:
     bool FShowing = false;
 
 private:
+    // Before the control moves or leaves: what was drawn straight where it
+    // showed goes back into its surfaces (PaintArea::CatchUpSurfaces).
+    void TakeBackShownPixels();
     friend class TWinControl;
 
     TWinControl* FParent = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/vcl/PaintArea.h"
 
+#include <algorithm>
+
 #include "platform/vcl/Control.h"
 #include "platform/vcl/WinControl.h"
 
@@ -78,6 +80,28 @@ bool PaintArea::Covered(const TWinControl& control, const TRect& area)
         c = parent;
     }
     return false;
+}
+
+bool PaintArea::ShownWhole(const TWinControl& control, int pictureWidth, int pictureHeight)
+{
+    const TPoint at = ClientOrigin(control);
+    const TRect whole(at.X, at.Y, at.X + control.ClientWidth(), at.Y + control.ClientHeight());
+    return !whole.Empty() && ClientOf(control) == whole &&
+        whole.Intersect(TRect(0, 0, pictureWidth, pictureHeight)) == whole && !Covered(control, whole);
+}
+
+void PaintArea::CatchUpSurfaces(TWinControl& root, const std::vector<TRect>* areas)
+{
+    if (root.SurfaceBehind()) {
+        const TPoint at = ClientOrigin(root);
+        const TRect client(at.X, at.Y, at.X + root.ClientWidth(), at.Y + root.ClientHeight());
+        if (areas == nullptr ||
+            std::any_of(areas->begin(), areas->end(), [&](const TRect& a) { return !a.Intersect(client).Empty(); }))
+            root.CatchUpSurface();
+    }
+    for (int i = 0; i < root.ControlCount(); ++i)
+        if (auto* child = dynamic_cast<TWinControl*>(root.Controls(i)))
+            CatchUpSurfaces(*child, areas);
 }
 
 } // namespace vcl

@@ -4,6 +4,8 @@
 // and copies a painted surface straight into its picture by these.
 #pragma once
 
+#include <vector>
+
 #include "platform/vcl/Geometry.h"
 
 namespace vcl {
@@ -25,6 +27,14 @@ struct PaintArea {
     // Whether something painted after the control's surface (a child of it,
     // or a later sibling of it or of a parent) lies over area.
     static bool Covered(const TWinControl& control, const TRect& area);
+    // Whether the control's whole client area shows, uncovered, in a
+    // picture of that size: where a presenter may draw it straight
+    // (WindowPresenter::DrawShown).
+    static bool ShownWhole(const TWinControl& control, int pictureWidth, int pictureHeight);
+    // Every windowed control from root down takes into its surface what was
+    // drawn straight into the picture, where that is about to be painted
+    // over (`areas`, in the picture; null: all of it).
+    static void CatchUpSurfaces(TWinControl& root, const std::vector<TRect>* areas = nullptr);
 
 private:
     static TRect InPicture(const TControl& control, TRect rect, bool visibleOnly);

@@ -262,6 +262,7 @@ void TWinControl::ParentColorChanged()
 
 win::WindowSurface* TWinControl::Surface()
 {
+    CatchUpSurface();
     if (!FSurface)
         FSurface = std::make_unique<win::WindowSurface>();
     FSurface->Resize(ClientWidth(), ClientHeight());
@@ -269,6 +270,29 @@ win::WindowSurface* TWinControl::Surface()
 }
 
 void TWinControl::SurfacePainted() { Presenter().SurfacePainted(*this); }
+
+bool TWinControl::DrawShown(const ShownDraw& draw)
+{
+    // Only over a surface of the client's size, which the copy back fills.
+    const int width = ClientWidth(), height = ClientHeight();
+    if (!FSurface || FSurface->width != width || FSurface->height != height || width <= 0 || height <= 0)
+        return false;
+    if (!Presenter().DrawShown(*this,
+                               [&](std::uint32_t* pixels, int stride) { return draw(pixels, stride, width, height); }))
+        return false;
+    FSurfaceBehind = true;
+    FSurface->painted = true;
+    return true;
+}
+
+void TWinControl::CatchUpSurface() const
+{
+    if (!FSurfaceBehind)
+        return;
+    FSurfaceBehind = false;
+    if (FSurface)
+        Presenter().CopyShown(const_cast<TWinControl&>(*this), *FSurface);
+}
 
 void TWinControl::DrawSurface(TCanvas& canvas, int x, int y) const
 {
@@ -299,6 +323,7 @@ void TWinControl::PaintTo(TCanvas& canvas, int x, int y)
         const TPoint offset = ClientOffset();
         const TRect client = own.Intersect(
             TRect(x + offset.X, y + offset.Y, x + offset.X + ClientWidth(), y + offset.Y + ClientHeight()));
+        CatchUpSurface();
         if (FSurface && FSurface->painted) {
             canvas.SetClip(client);
             DrawSurface(canvas, x + offset.X, y + offset.Y);

@@ -71,11 +71,19 @@ public:
     win::WindowSurface* Surface() override;
     // Tells the presenter, which shows the new pixels.
     void SurfacePainted() override;
+    // Straight into the window's picture, through the presenter; the
+    // surface is brought up to date from there when it is next read.
+    bool DrawShown(const ShownDraw& draw) override;
     // The surface when something was drawn into it, else null.
     const win::WindowSurface* PaintedSurface() const
     {
+        CatchUpSurface();
         return FSurface && FSurface->painted ? FSurface.get() : nullptr;
     }
+    // Takes into the surface what DrawShown drew since; for the presenter
+    // before the window's picture is painted over or dropped.
+    void CatchUpSurface() const;
+    bool SurfaceBehind() const { return FSurfaceBehind; }
 
     // Lays the aligned children out in the client area.
     virtual void AlignControls();
@@ -104,6 +112,8 @@ private:
     std::vector<TControl*> FControls;
     win::HWND FHandle = nullptr;
     std::unique_ptr<win::WindowSurface> FSurface;
+    // DrawShown drew newer pixels than the surface holds.
+    mutable bool FSurfaceBehind = false;
     int FTabOrder = -1;
     bool FTabStop = false;
     bool FAligning = false;

@@ -12,8 +12,15 @@
 // default presenter does nothing: headless, as in every unit test.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "platform/host/Seam.h"
 #include "platform/vcl/Geometry.h"
+
+namespace win {
+struct WindowSurface;
+}
 
 namespace vcl {
 
@@ -47,6 +54,20 @@ public:
     // Something was drawn into control's surface (BeginPaint and EndPaint:
     // the video). The presenter shows the new pixels of that area alone.
     virtual void SurfacePainted(TWinControl& /*control*/) {}
+    // Lets `draw` draw control's whole client area straight into the
+    // window's picture (rows `stride` apart) and shows that area, where
+    // the area is in the picture whole and nothing covers it; false (nothing
+    // shown) otherwise, or when `draw` fails. The control's surface then
+    // holds older pixels: CopyShown brings it up to date when it is read,
+    // and the presenter calls it before it paints anything of the window
+    // anew (TWinControl::CatchUpSurface).
+    virtual bool DrawShown(TWinControl& /*control*/, const std::function<bool(std::uint32_t* pixels, int stride)>&)
+    {
+        return false;
+    }
+    // Copies what DrawShown drew of control back into its surface (sized
+    // to its client area).
+    virtual void CopyShown(TWinControl& /*control*/, win::WindowSurface& /*surface*/) {}
     // The form is being destroyed (its window goes at once; no call about
     // it follows).
     virtual void FormDestroyed(TCustomForm& /*form*/) {}

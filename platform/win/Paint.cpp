@@ -124,6 +124,12 @@ BOOL GetClientRect(HWND window, RECT* rect)
     return 1;
 }
 
+bool DrawShown(HWND window, const WindowProcedure::ShownDraw& draw)
+{
+    WindowProcedure* procedure = OwnedProcedure(window);
+    return procedure != nullptr && draw && procedure->DrawShown(draw);
+}
+
 HWND WindowFromDC(HDC dc) { return IsOpen(dc) ? dc->window : nullptr; }
 
 void LeaveAsShown(HDC dc)

@@ -17,6 +17,7 @@
 
 #include "platform/win/Rect.h"
 #include "platform/win/Types.h"
+#include "platform/win/Window.h"
 
 namespace win {
 
@@ -66,6 +67,12 @@ BOOL GetClientRect(HWND window, RECT* rect);
 // The surface a device context draws into, or null when the context is not
 // open or its window is gone. Valid until the context ends; owner thread.
 WindowSurface* SurfaceOfDC(HDC dc);
+// Draws the window's whole client area straight where the display shows it
+// (WindowProcedure::DrawShown), for a picture that changes with every
+// frame: no BeginPaint, no copy of the surface after it. False when the
+// window cannot (not shown whole, another thread's, no such window): then
+// paint it through BeginPaint.
+bool DrawShown(HWND window, const WindowProcedure::ShownDraw& draw);
 // Says that the painting under way with `dc` leaves its surface as it was
 // last shown (what would be drawn again is there already): EndPaint then
 // hands nothing anew to the display. A later SurfaceOfDC (someone about to

@@ -6,6 +6,9 @@
 // only on the owner's thread; DestroyWindow is allowed only there.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "platform/win/Messages.h"
 #include "platform/win/Types.h"
 
@@ -27,6 +30,12 @@ public:
     // EndPaint ended a painting of the surface (owner's thread; no context
     // is open for it any more, the pixels are what was drawn).
     virtual void SurfacePainted() {}
+    // Lets `draw` draw the whole client area straight into the pixels the
+    // display shows (rows `stride` apart), where it shows whole: no copy
+    // of the surface after it (DrawShown in Paint.h). False, nothing drawn,
+    // where it cannot; false too when `draw` does. Owner's thread.
+    using ShownDraw = std::function<bool(std::uint32_t* pixels, int stride, int width, int height)>;
+    virtual bool DrawShown(const ShownDraw& /*draw*/) { return false; }
 };
 
 // Registers a window owned by the calling thread. `procedure` must outlive

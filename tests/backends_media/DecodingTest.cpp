@@ -158,23 +158,30 @@ TEST_F(DecodingTest, APictureDrawnAtTheSizeItShowsHasThePixelsOfTheNativeOneScal
         {"wholly outside: nothing drawn", 200, 150, {0, 0, 640, 480}, {300, 0, 500, 150}},
     };
     const std::uint32_t untouched = 0xAB000000u;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(c.width) * c.height, untouched);
-        ASSERT_TRUE(d->DrawScaled(4, 640, 480, {pixels.data(), c.width, c.height, c.source, c.picture}));
-        const std::int64_t sw = c.source.right - c.source.left, sh = c.source.bottom - c.source.top;
-        const std::int64_t pw = c.picture.right - c.picture.left, ph = c.picture.bottom - c.picture.top;
-        int wrong = 0;
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x) {
-                std::uint32_t expected = untouched;
-                if (x >= c.picture.left && x < c.picture.right && y >= c.picture.top && y < c.picture.bottom)
-                    expected = native.At(static_cast<int>(c.source.left + (x - c.picture.left) * sw / pw),
-                                         static_cast<int>(c.source.top + (y - c.picture.top) * sh / ph));
-                wrong += pixels[static_cast<std::size_t>(y) * c.width + x] != expected;
-            }
-        EXPECT_EQ(wrong, 0);
-    }
+    // Into rows of the target's width, and into rows further apart (the
+    // window's picture, the target a part of it): the gap stays untouched.
+    for (const int gap : {0, 13})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(gap);
+            const int stride = c.width + gap;
+            std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stride) * c.height, untouched);
+            ASSERT_TRUE(d->DrawScaled(4, 640, 480,
+                                      {pixels.data(), c.width, c.height, c.source, c.picture, gap == 0 ? 0 : stride}));
+            const std::int64_t sw = c.source.right - c.source.left, sh = c.source.bottom - c.source.top;
+            const std::int64_t pw = c.picture.right - c.picture.left, ph = c.picture.bottom - c.picture.top;
+            int wrong = 0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < stride; ++x) {
+                    std::uint32_t expected = untouched;
+                    if (x < c.width && x >= c.picture.left && x < c.picture.right && y >= c.picture.top &&
+                        y < c.picture.bottom)
+                        expected = native.At(static_cast<int>(c.source.left + (x - c.picture.left) * sw / pw),
+                                             static_cast<int>(c.source.top + (y - c.picture.top) * sh / ph));
+                    wrong += pixels[static_cast<std::size_t>(y) * stride + x] != expected;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
 
     // What it cannot take is left to the caller, the target as it was.
     std::vector<std::uint32_t> pixels(100 * 100, untouched);

@@ -376,7 +376,7 @@ bool VideoDecoder::ConvertScaled(const AVFrame* frame, int width, int height, co
     std::uint8_t* out[4] = {reinterpret_cast<std::uint8_t*>(band_.data()), nullptr, nullptr, nullptr};
     int strides[4] = {width * 4, 0, 0, 0};
     const std::size_t span = columns_.size();
-    auto targetRow = [&](int y) { return target.pixels + static_cast<std::size_t>(y) * target.width + vl; };
+    auto targetRow = [&](int y) { return target.pixels + static_cast<std::size_t>(y) * target.Stride() + vl; };
     int previous = -1;
     int bandTop = -1; // the first picture row in band_
     for (int y = vt; y < vb; ++y) {

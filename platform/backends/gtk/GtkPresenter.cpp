@@ -4,6 +4,7 @@
 
 #include "platform/rtl/CodePage.h"
 #include "platform/vcl/CustomForm.h"
+#include "platform/vcl/PaintArea.h"
 
 namespace backends::gtk {
 
@@ -63,6 +64,8 @@ void GtkPresenter::FormShowing(TCustomForm& form, bool showing)
 {
     if (!showing) {
         if (Window* w = Find(&form)) {
+            // What was drawn straight into the picture goes with it otherwise.
+            vcl::PaintArea::CatchUpSurfaces(form);
             Destroy(*w);
             FWindows.erase(&form);
         }

@@ -63,6 +63,9 @@ public:
     void Invalidated(vcl::TControl& control) override;
     void InvalidatedPart(vcl::TControl& control, const vcl::TRect& rect) override;
     void SurfacePainted(vcl::TWinControl& control) override;
+    bool DrawShown(vcl::TWinControl& control,
+                   const std::function<bool(std::uint32_t* pixels, int stride)>& draw) override;
+    void CopyShown(vcl::TWinControl& control, win::WindowSurface& surface) override;
     void FormDestroyed(vcl::TCustomForm& form) override;
 
     // HostEventSource.

@@ -75,6 +75,48 @@ void GtkPresenter::SurfacePainted(vcl::TWinControl& control)
     Show(*w, area);
 }
 
+bool GtkPresenter::DrawShown(vcl::TWinControl& control,
+                             const std::function<bool(std::uint32_t* pixels, int stride)>& draw)
+{
+    if (FWindows.empty() || std::this_thread::get_id() != FUiThread)
+        return false;
+    Window* w = Find(vcl::GetParentForm(&control));
+    if (!w || !w->surface || w->dirtyAll)
+        return false;
+    // The whole client area, in the picture and uncovered: what it draws
+    // is all the area shows.
+    if (!vcl::PaintArea::ShownWhole(control, w->picture.Width(), w->picture.Height()))
+        return false;
+    const vcl::TPoint at = vcl::PaintArea::ClientOrigin(control);
+    const vcl::TRect whole(at.X, at.Y, at.X + control.ClientWidth(), at.Y + control.ClientHeight());
+    // The display may still be reading the pixels shown last.
+    cairo_surface_flush(w->surface);
+    if (!draw(w->picture.Row(at.Y) + at.X, w->picture.Width())) {
+        // Whatever it left there is painted over from the surface.
+        AddDirty(*w, whole);
+        return false;
+    }
+    Show(*w, whole);
+    return true;
+}
+
+void GtkPresenter::CopyShown(vcl::TWinControl& control, win::WindowSurface& surface)
+{
+    Window* w = Find(vcl::GetParentForm(&control));
+    if (!w || !w->surface)
+        return;
+    const vcl::TPoint at = vcl::PaintArea::ClientOrigin(control);
+    const vcl::TRect area = vcl::TRect(at.X, at.Y, at.X + surface.width, at.Y + surface.height)
+                                .Intersect(vcl::TRect(0, 0, w->picture.Width(), w->picture.Height()));
+    if (area.Empty() ||
+        surface.pixels.size() != static_cast<std::size_t>(surface.width) * static_cast<std::size_t>(surface.height))
+        return;
+    const std::size_t bytes = static_cast<std::size_t>(area.Width()) * sizeof(std::uint32_t);
+    for (int y = area.Top; y < area.Bottom; ++y)
+        std::memcpy(surface.pixels.data() + static_cast<std::size_t>(y - at.Y) * surface.width + (area.Left - at.X),
+                    w->picture.Row(y) + area.Left, bytes);
+}
+
 // --- painting ---------------------------------------------------------------
 
 void GtkPresenter::AddDirty(Window& w, const vcl::TRect& rect)
@@ -183,6 +225,8 @@ void GtkPresenter::Paint(Window& w)
     const int cw = std::max(form.ClientWidth(), 1), ch = std::max(form.ClientHeight(), 1);
     GdkWindow* shown = w.area ? gtk_widget_get_window(w.area) : nullptr;
     if (w.picture.Width() != cw || w.picture.Height() != ch || !w.surface || (!w.shared && shown)) {
+        // What was drawn straight into the picture goes with it otherwise.
+        vcl::PaintArea::CatchUpSurfaces(form);
         NewPicture(w, shown, cw, ch);
         w.dirtyAll = true;
     }
@@ -194,6 +238,8 @@ void GtkPresenter::Paint(Window& w)
         for (const vcl::TRect& r : w.dirty)
             if (const vcl::TRect a = r.Intersect(whole); !a.Empty())
                 areas.push_back(a);
+    // Before anything is painted over what was drawn straight there.
+    vcl::PaintArea::CatchUpSurfaces(form, &areas);
     // What the paint code invalidates meanwhile is painted at the next turn.
     w.dirtyAll = false;
     w.dirty.clear();

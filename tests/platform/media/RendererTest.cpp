@@ -381,7 +381,7 @@ struct ScalingSource : FrameSource {
         for (int y = std::max(0, int(target.picture.top)); y < std::min(target.height, int(target.picture.bottom)); ++y)
             for (int x = std::max(0, int(target.picture.left)); x < std::min(target.width, int(target.picture.right));
                  ++x)
-                target.pixels[static_cast<std::size_t>(y) * target.width + x] =
+                target.pixels[static_cast<std::size_t>(y) * target.Stride() + x] =
                     0x00010000u + std::uint32_t(request.frameNumber);
         return true;
     }
@@ -451,6 +451,65 @@ TEST_F(RendererTest, ALivePresenterGetsPicturesDrawnWhereTheyShowAndTheNativeOne
     EXPECT_EQ(live.calls, 1);
     EXPECT_EQ(pixel(10, 40), SyntheticFrame(320, 240, 1003).At(40, 40));
     EXPECT_EQ(CurrentVideoFrame(g.vmr.Get()), SyntheticFrame(320, 240, 1003));
+}
+
+// A window whose pixels on the display can be drawn straight (rows wider
+// than its client area, as the window's picture around it), unless refused.
+struct ShownWindow : PaintedWindow {
+    ShownWindow(int width, int height) : PaintedWindow(width, height), shown(Stride() * height, kUntouched) {}
+    static constexpr std::uint32_t kUntouched = 0xAB000000u;
+    std::size_t Stride() const { return static_cast<std::size_t>(width) + 9; }
+    bool DrawShown(const ShownDraw& draw) override
+    {
+        if (refuse)
+            return false;
+        ++shownDraws;
+        return draw(shown.data(), static_cast<int>(Stride()), width, height);
+    }
+    std::uint32_t Shown(int x, int y) const { return shown[static_cast<std::size_t>(y) * Stride() + x]; }
+    std::vector<std::uint32_t> shown;
+    int shownDraws = 0;
+    bool refuse = false;
+};
+
+// Where the window can be drawn straight on the display, each new picture
+// goes there, at its size and with its border, and its surface is not
+// painted; where it cannot, the picture goes through the surface as before.
+TEST_F(RendererTest, ALivePictureGoesStraightWhereTheWindowShowsWhereItCan)
+{
+    LivePresenter live;
+    ScalingSource source;
+    ScopedVideoPresenter scopedLive(live);
+    InstallFrameSource(&source);
+    ShownWindow panel(160, 120);
+    ProgramGraph g;
+    ASSERT_NO_FATAL_FAILURE(LoadOnTheWholePanel(g, panel));
+    RECT half{0, 0, 80, 120};
+    ASSERT_EQ(g.windowless->SetVideoPosition(nullptr, &half), S_OK);
+    ASSERT_EQ(g.windowless->SetBorderColor(0x00332211), S_OK);
+
+    ASSERT_EQ(g.control->Run(), S_OK);
+    win::PumpFor(500);
+    ASSERT_EQ(g.control->Pause(), S_OK);
+    VideoRendererState s;
+    ASSERT_TRUE(InspectVideoRenderer(g.vmr.Get(), s));
+    EXPECT_GE(s.framesDrawn, 10);
+    EXPECT_EQ(panel.shownDraws, s.framesDrawn) << "each new picture drawn once, where it shows";
+    EXPECT_EQ(panel.painted, 0) << "no painting of the surface";
+    EXPECT_EQ(source.last.picture, (RECT{0, 30, 80, 90}));
+    EXPECT_EQ(panel.Shown(10, 10), 0x00112233u) << "the bar in the border colour";
+    EXPECT_EQ(panel.Shown(10, 40), 0x00010000u + std::uint32_t(s.frameNumber));
+    EXPECT_EQ(panel.Shown(120, 40), ShownWindow::kUntouched) << "outside the destination, as it was";
+    EXPECT_EQ(panel.Shown(160, 40), ShownWindow::kUntouched) << "past the client area's rows";
+
+    // The same picture is not drawn again; a refused draw goes through the surface.
+    const int draws = panel.shownDraws;
+    panel.refuse = true;
+    LONGLONG at = 1000000; // frame 3
+    ASSERT_EQ(g.seeking->SetPositions(&at, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+    EXPECT_EQ(panel.shownDraws, draws);
+    EXPECT_EQ(panel.painted, 1);
+    EXPECT_EQ(panel.surface.pixels[40 * 160 + 10], 0x00010003u);
 }
 
 TEST_F(RendererTest, WithoutADisplayARepaintDrawsWhereThePictureShowsAndTheNativeOneOnlyWhenAsked)

@@ -42,9 +42,25 @@ public:
             for (int x = area.Left; x < area.Right; ++x)
                 picture.Row(y)[x] = from->pixels[static_cast<std::size_t>(y - at.Y) * from->width + (x - at.X)];
     }
+    bool DrawShown(TWinControl& control, const std::function<bool(std::uint32_t* pixels, int stride)>& draw) override
+    {
+        if (GetParentForm(&control) != &form_ || !PaintArea::ShownWhole(control, picture.Width(), picture.Height()))
+            return false;
+        const TPoint at = PaintArea::ClientOrigin(control);
+        return draw(picture.Row(at.Y) + at.X, picture.Width());
+    }
+    void CopyShown(TWinControl& control, win::WindowSurface& surface) override
+    {
+        ++copies;
+        const TPoint at = PaintArea::ClientOrigin(control);
+        for (int y = 0; y < surface.height; ++y)
+            for (int x = 0; x < surface.width; ++x)
+                surface.pixels[static_cast<std::size_t>(y) * surface.width + x] = picture.Row(at.Y + y)[at.X + x];
+    }
     // Paints the areas told since the last call into the kept picture.
     void Flush()
     {
+        PaintArea::CatchUpSurfaces(form_, &areas);
         for (const TRect& a : areas) {
             TCanvas canvas(&picture);
             canvas.SetClip(a.Intersect(TRect(0, 0, picture.Width(), picture.Height())));
@@ -64,6 +80,7 @@ public:
     PixelBuffer picture;
     std::vector<TRect> areas;
     int surfaces = 0;
+    int copies = 0;
 
 private:
     TCustomForm& form_;
@@ -250,6 +267,62 @@ TEST_F(PaintAreaTest, APaintedSurfaceGoesStraightIntoThePictureUnlessCovered)
     EXPECT_EQ(presenter.surfaces, 2);
     EXPECT_TRUE(presenter.areas.empty()) << "nothing over it: copied at once";
     EXPECT_EQ(presenter.picture.Row(40)[60], 0x00654321u);
+    EXPECT_TRUE(presenter.picture == presenter.Whole());
+    delete label;
+}
+
+// A picture drawn straight into the kept picture (the video as it plays)
+// leaves the control's surface behind; the surface takes it back only when
+// it is read or something is about to be painted over it, and the kept
+// picture always equals a whole paint.
+TEST_F(PaintAreaTest, APictureDrawnStraightIsTakenBackBeforeAnythingPaintsOverIt)
+{
+    KeepingPresenter presenter(*form);
+    ScopedPresenter installed(presenter);
+    inner->SetBounds(30, 20, 100, 40); // wholly inside its parent
+    const auto drawShown = [&](TWinControl& control, std::uint32_t pixel) {
+        return win::DrawShown(control.Handle(), [&](std::uint32_t* pixels, int stride, int width, int height) {
+            for (int y = 0; y < height; ++y)
+                std::fill_n(pixels + static_cast<std::size_t>(y) * stride, width, pixel);
+            return true;
+        });
+    };
+    const auto surfacePixel = [&](TWinControl& control) {
+        win::PAINTSTRUCT paint;
+        EXPECT_NE(win::BeginPaint(control.Handle(), &paint), nullptr);
+        const std::uint32_t pixel = win::SurfaceOfDC(paint.hdc)->pixels[5];
+        win::LeaveAsShown(paint.hdc);
+        win::EndPaint(control.Handle(), &paint);
+        return pixel;
+    };
+    surfacePixel(*inner); // its surface, of its client's size
+    presenter.Flush();
+    EXPECT_FALSE(drawShown(*inner, 0x00222222u)) << "the label lies over it";
+    label->SetParent(nullptr);
+    presenter.Flush();
+    EXPECT_FALSE(drawShown(*outer, 0x00222222u)) << "its child lies over it";
+    ASSERT_TRUE(drawShown(*inner, 0x00222222u));
+    EXPECT_EQ(presenter.picture.Row(40)[60], 0x00222222u);
+
+    presenter.areas.push_back(TRect(0, 0, 10, 10));
+    presenter.Flush();
+    EXPECT_EQ(presenter.copies, 0) << "nothing painted over it: not taken back";
+    outer->Invalidate();
+    presenter.Flush();
+    EXPECT_EQ(presenter.copies, 1) << "taken back before its parent painted over it";
+    EXPECT_EQ(presenter.picture.Row(40)[60], 0x00222222u);
+    EXPECT_TRUE(presenter.picture == presenter.Whole());
+
+    ASSERT_TRUE(drawShown(*inner, 0x00333333u));
+    EXPECT_EQ(surfacePixel(*inner), 0x00333333u) << "read: taken back first";
+    EXPECT_EQ(presenter.copies, 2);
+    EXPECT_TRUE(presenter.picture == presenter.Whole());
+    EXPECT_EQ(presenter.copies, 2) << "once";
+
+    ASSERT_TRUE(drawShown(*inner, 0x00444444u));
+    inner->SetBounds(0, 70, 100, 40); // clear of where it was
+    EXPECT_EQ(surfacePixel(*inner), 0x00444444u) << "taken back from where it was, before the move";
+    presenter.Flush();
     EXPECT_TRUE(presenter.picture == presenter.Whole());
     delete label;
 }
