@@ -153,11 +153,10 @@ void VideoRenderer::Took(const FrameRequest& request)
     ++frameSerial_;
 }
 
-bool VideoRenderer::TakePending(FrameRequest& request)
+bool VideoRenderer::PendingRequest(FrameRequest& request) const
 {
     if (!hasPending_)
         return false;
-    hasPending_ = false;
     // The stream of the request may have gone with a change of the graph.
     const SourceStream* stream = StreamReaching(*input_, 0);
     if (stream == nullptr || stream->path != pendingPath_)
@@ -165,6 +164,13 @@ bool VideoRenderer::TakePending(FrameRequest& request)
     request = pending_;
     request.stream = stream;
     return true;
+}
+
+bool VideoRenderer::TakePending(FrameRequest& request)
+{
+    const bool pending = PendingRequest(request);
+    hasPending_ = false;
+    return pending;
 }
 
 bool VideoRenderer::EnsureNative()
@@ -249,67 +255,69 @@ void VideoRenderer::Show(HWND window, HDC dc)
     shown_ = now;
 }
 
-bool VideoRenderer::ShowScaled(HWND window, win::WindowSurface& surface, const FrameRequest& request)
+RECT VideoRenderer::ScaledSource(const FrameRequest& request) const
 {
     RECT source = source_;
     if (AllZero(source)) {
         source.right = request.width;
         source.bottom = request.height;
     }
-    if (!DrawScaledInto(surface, request, source))
-        return false;
+    return source;
+}
+
+void VideoRenderer::TookScaled(HWND window, const FrameRequest& request, const RECT& source, int width, int height)
+{
     ++framesDrawn_;
     nativeStale_ = true;
     Took(request);
-    shown_ = Shown{window, frameSerial_, source, PictureRect(), destination_, border_, surface.width, surface.height};
+    shown_ = Shown{window, frameSerial_, source, PictureRect(), destination_, border_, width, height};
+}
+
+bool VideoRenderer::ShowScaled(HWND window, win::WindowSurface& surface, const FrameRequest& request)
+{
+    const RECT source = ScaledSource(request);
+    if (!DrawScaledInto(surface, request, source))
+        return false;
+    TookScaled(window, request, source, surface.width, surface.height);
     return true;
 }
 
 bool VideoRenderer::ShowPendingWhereShown(HWND window)
 {
     // As Show takes a pending picture where it shows it scaled.
-    if (!hasPending_)
+    FrameRequest request;
+    if (!PendingRequest(request))
         return false;
-    const SourceStream* stream = StreamReaching(*input_, 0);
-    if (stream == nullptr || stream->path != pendingPath_)
-        return false;
-    FrameRequest request = pending_;
-    request.stream = stream;
-    RECT source = source_;
-    if (AllZero(source)) {
-        source.right = request.width;
-        source.bottom = request.height;
-    }
-    const RECT picture = PictureRect();
+    const RECT source = ScaledSource(request);
     int width = 0;
     int height = 0;
-    const bool drawn = win::DrawShown(window, [&](std::uint32_t* pixels, int stride, int w, int h) {
-        const ScaledTarget target{pixels, w, h, source, picture, stride};
-        if (!CurrentFrameSource().DrawScaled(request, target))
-            return false;
-        PaintBorder(pixels, static_cast<std::size_t>(stride), w, h, &picture, destination_, border_);
-        width = w;
-        height = h;
-        return true;
-    });
-    if (!drawn)
+    if (!win::DrawShown(window, [&](std::uint32_t* pixels, int stride, int w, int h) {
+            width = w;
+            height = h;
+            return DrawScaledAt(pixels, static_cast<std::size_t>(stride), w, h, request, source);
+        }))
         return false;
     hasPending_ = false;
-    ++framesDrawn_;
-    nativeStale_ = true;
-    Took(request);
-    shown_ = Shown{window, frameSerial_, source, PictureRect(), destination_, border_, width, height};
+    TookScaled(window, request, source, width, height);
     return true;
 }
 
 bool VideoRenderer::DrawScaledInto(win::WindowSurface& surface, const FrameRequest& request, const RECT& source)
 {
+    return surface.pixels.size() ==
+        static_cast<std::size_t>(surface.width) * static_cast<std::size_t>(surface.height) &&
+        DrawScaledAt(surface.pixels.data(), static_cast<std::size_t>(surface.width), surface.width, surface.height,
+                     request, source);
+}
+
+bool VideoRenderer::DrawScaledAt(std::uint32_t* pixels, std::size_t stride, int width, int height,
+                                 const FrameRequest& request, const RECT& source)
+{
     const RECT picture = PictureRect();
-    const ScaledTarget target{surface.pixels.data(), surface.width, surface.height, source, picture};
-    if (surface.pixels.size() != static_cast<std::size_t>(surface.width) * static_cast<std::size_t>(surface.height) ||
-        !CurrentFrameSource().DrawScaled(request, target))
+    const ScaledTarget target{pixels, width, height, source, picture, static_cast<int>(stride)};
+    if (!CurrentFrameSource().DrawScaled(request, target))
         return false;
-    PaintBorder(surface, &picture, destination_, border_);
+    PaintBorder(pixels, stride, width, height, &picture, destination_, border_);
     return true;
 }
 

@@ -55,6 +55,14 @@ private:
     // pending, where it cannot be.
     bool ShowPendingWhereShown(HWND window);
     bool DrawScaledInto(win::WindowSurface& surface, const FrameRequest& request, const RECT& source);
+    // The picture with its border into `width` x `height` pixels whose rows
+    // are `stride` apart.
+    bool DrawScaledAt(std::uint32_t* pixels, std::size_t stride, int width, int height, const FrameRequest& request,
+                      const RECT& source);
+    // The part of the native picture shown: the whole one unless set.
+    RECT ScaledSource(const FrameRequest& request) const;
+    // Takes the request's picture as drawn where window shows it, at that size.
+    void TookScaled(HWND window, const FrameRequest& request, const RECT& source, int width, int height);
     // Draws the request's picture at its native size into frame_ and takes
     // it as the current one.
     bool DrawNative(const FrameRequest& request);
@@ -64,6 +72,8 @@ private:
     bool EnsureNative();
     // The request for the current picture; false when its stream is gone.
     bool CurrentRequest(FrameRequest& request) const;
+    // The pending request, while its stream is still the one connected.
+    bool PendingRequest(FrameRequest& request) const;
     bool TakePending(FrameRequest& request);
     void Took(const FrameRequest& request);
 

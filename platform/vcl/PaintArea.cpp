@@ -82,19 +82,24 @@ bool PaintArea::Covered(const TWinControl& control, const TRect& area)
     return false;
 }
 
-bool PaintArea::ShownWhole(const TWinControl& control, int pictureWidth, int pictureHeight)
+TRect PaintArea::ClientRect(const TWinControl& control)
 {
     const TPoint at = ClientOrigin(control);
-    const TRect whole(at.X, at.Y, at.X + control.ClientWidth(), at.Y + control.ClientHeight());
-    return !whole.Empty() && ClientOf(control) == whole &&
+    return TRect(at.X, at.Y, at.X + control.ClientWidth(), at.Y + control.ClientHeight());
+}
+
+TRect PaintArea::ShownWhole(const TWinControl& control, int pictureWidth, int pictureHeight)
+{
+    const TRect whole = ClientRect(control);
+    const bool shown = !whole.Empty() && ClientOf(control) == whole &&
         whole.Intersect(TRect(0, 0, pictureWidth, pictureHeight)) == whole && !Covered(control, whole);
+    return shown ? whole : TRect();
 }
 
 void PaintArea::CatchUpSurfaces(TWinControl& root, const std::vector<TRect>* areas)
 {
     if (root.SurfaceBehind()) {
-        const TPoint at = ClientOrigin(root);
-        const TRect client(at.X, at.Y, at.X + root.ClientWidth(), at.Y + root.ClientHeight());
+        const TRect client = ClientRect(root);
         if (areas == nullptr ||
             std::any_of(areas->begin(), areas->end(), [&](const TRect& a) { return !a.Intersect(client).Empty(); }))
             root.CatchUpSurface();

@@ -27,10 +27,12 @@ struct PaintArea {
     // Whether something painted after the control's surface (a child of it,
     // or a later sibling of it or of a parent) lies over area.
     static bool Covered(const TWinControl& control, const TRect& area);
-    // Whether the control's whole client area shows, uncovered, in a
-    // picture of that size: where a presenter may draw it straight
+    // The control's whole client area in the picture (not clipped).
+    static TRect ClientRect(const TWinControl& control);
+    // That area where it shows whole and uncovered in a picture of that
+    // size, else an empty rectangle: where a presenter may draw it straight
     // (WindowPresenter::DrawShown).
-    static bool ShownWhole(const TWinControl& control, int pictureWidth, int pictureHeight);
+    static TRect ShownWhole(const TWinControl& control, int pictureWidth, int pictureHeight);
     // Every windowed control from root down takes into its surface what was
     // drawn straight into the picture, where that is about to be painted
     // over (`areas`, in the picture; null: all of it).

@@ -85,13 +85,12 @@ bool GtkPresenter::DrawShown(vcl::TWinControl& control,
         return false;
     // The whole client area, in the picture and uncovered: what it draws
     // is all the area shows.
-    if (!vcl::PaintArea::ShownWhole(control, w->picture.Width(), w->picture.Height()))
+    const vcl::TRect whole = vcl::PaintArea::ShownWhole(control, w->picture.Width(), w->picture.Height());
+    if (whole.Empty())
         return false;
-    const vcl::TPoint at = vcl::PaintArea::ClientOrigin(control);
-    const vcl::TRect whole(at.X, at.Y, at.X + control.ClientWidth(), at.Y + control.ClientHeight());
     // The display may still be reading the pixels shown last.
     cairo_surface_flush(w->surface);
-    if (!draw(w->picture.Row(at.Y) + at.X, w->picture.Width())) {
+    if (!draw(w->picture.Row(whole.Top) + whole.Left, w->picture.Width())) {
         // Whatever it left there is painted over from the surface.
         AddDirty(*w, whole);
         return false;

@@ -44,10 +44,9 @@ public:
     }
     bool DrawShown(TWinControl& control, const std::function<bool(std::uint32_t* pixels, int stride)>& draw) override
     {
-        if (GetParentForm(&control) != &form_ || !PaintArea::ShownWhole(control, picture.Width(), picture.Height()))
-            return false;
-        const TPoint at = PaintArea::ClientOrigin(control);
-        return draw(picture.Row(at.Y) + at.X, picture.Width());
+        const TRect whole = PaintArea::ShownWhole(control, picture.Width(), picture.Height());
+        return GetParentForm(&control) == &form_ && !whole.Empty() &&
+            draw(picture.Row(whole.Top) + whole.Left, picture.Width());
     }
     void CopyShown(TWinControl& control, win::WindowSurface& surface) override
     {
