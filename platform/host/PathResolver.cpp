@@ -1,5 +1,6 @@
 #include "platform/host/PathResolver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <iconv.h>
@@ -40,11 +41,16 @@ bool NamesEqualIgnoringCase(std::u16string_view a, std::u16string_view b)
 
 bool Utf8ToUtf16(std::string_view in, std::u16string& out)
 {
-    out.clear();
-    out.reserve(in.size());
     const auto* s = reinterpret_cast<const unsigned char*>(in.data());
     const size_t n = in.size();
-    for (size_t i = 0; i < n;) {
+    // An ASCII run widens as it stands.
+    size_t i = 0;
+    while (i < n && s[i] < 0x80)
+        ++i;
+    out.resize(i);
+    std::copy(s, s + i, out.begin());
+    out.reserve(n);
+    while (i < n) {
         const unsigned char b = s[i];
         char32_t cp = 0;
         size_t len = 0;

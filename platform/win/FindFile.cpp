@@ -31,24 +31,38 @@ namespace win {
 namespace {
 
 // An entry's name lies in its search's Names, so a large folder's names
-// take two allocations in all, not two each.
+// take a few allocations in all, not two each, and entries move as bytes.
 struct Entry {
     std::uint32_t nameAt = 0; // in Names::text; its key at twice that in Names::keys
     std::uint32_t nameLength = 0;
+    // The host name below the search's folder, or the whole host path, in
+    // Names::hosts; none (0 long) for a name whose host spelling is the
+    // name itself (ASCII).
+    std::uint32_t hostAt = 0;
+    std::uint32_t hostLength = 0;
     int rank = 2; // "." first, ".." next, then the names
-    // The host name below the search's folder, or the whole host path;
-    // empty for a name whose host spelling is the name itself (ASCII).
-    std::string host;
     DWORD attributes = 0;
     std::uint64_t size = 0;
     FILETIME created, accessed, written;
 };
+static_assert(std::is_trivially_copyable_v<Entry>);
 
 struct Names {
     std::u16string text;
     std::string keys; // the names as the sort compares them: upper-cased, big-endian code units
+    std::string hosts; // host spellings, each ended by a NUL
+    bool narrow = true; // every key's characters below 0x100
 
     std::u16string_view Of(const Entry& e) const { return std::u16string_view(text).substr(e.nameAt, e.nameLength); }
+    // Null for a name spelt on the host as it is.
+    const char* HostOf(const Entry& e) const { return e.hostLength == 0 ? nullptr : hosts.c_str() + e.hostAt; }
+    void AddHost(Entry& e, std::string_view host)
+    {
+        e.hostAt = static_cast<std::uint32_t>(hosts.size());
+        e.hostLength = static_cast<std::uint32_t>(host.size());
+        hosts.append(host);
+        hosts.push_back('\0');
+    }
     std::string_view KeyOf(const Entry& e) const
     {
         return std::string_view(keys).substr(2 * std::size_t{e.nameAt}, 2 * std::size_t{e.nameLength});
@@ -63,9 +77,11 @@ struct Names {
         std::size_t at = keys.size();
         keys.resize(at + 2 * name.size());
         for (const char16_t n : name) {
-            const char16_t c = UpperCaseForNames(n);
+            const char16_t c =
+                n < 0x80 ? (n >= u'a' && n <= u'z' ? static_cast<char16_t>(n - 0x20) : n) : UpperCaseForNames(n);
             keys[at++] = static_cast<char>(c >> 8);
             keys[at++] = static_cast<char>(c & 0xFF);
+            narrow = narrow && c < 0x100;
         }
         e.rank = name == u"." ? 0 : name == u".." ? 1 : 2;
     }
@@ -180,14 +196,6 @@ std::set<Search*>& LiveSearches() // guarded by SearchMutex
     return live;
 }
 
-bool IsAscii(std::string_view s)
-{
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 bool HasWildcards(std::u16string_view s) { return s.find_first_of(u"*?") != std::u16string_view::npos; }
 
 // Glob without regard to case; "*" any run, "?" one character.
@@ -249,7 +257,15 @@ struct SortItem {
     Entry* entry;
 };
 
-bool SortOrder(const Names& names, const SortItem& a, const SortItem& b)
+// Two keys alike in their heads: the whole keys, then the names.
+[[gnu::noinline]] bool TieOrder(const Names& names, const SortItem& a, const SortItem& b)
+{
+    if (const int c = a.key.compare(b.key); c != 0)
+        return c < 0;
+    return names.Of(*a.entry) < names.Of(*b.entry);
+}
+
+inline bool SortOrder(const Names& names, const SortItem& a, const SortItem& b)
 {
     if (a.rank != b.rank)
         return a.rank < b.rank;
@@ -257,9 +273,7 @@ bool SortOrder(const Names& names, const SortItem& a, const SortItem& b)
         return a.heads[0] < b.heads[0];
     if (a.heads[1] != b.heads[1])
         return a.heads[1] < b.heads[1];
-    if (const int c = a.key.compare(b.key); c != 0)
-        return c < 0;
-    return names.Of(*a.entry) < names.Of(*b.entry);
+    return TieOrder(names, a, b);
 }
 
 // The first sixteen characters of the key, a byte each when `narrow` (every
@@ -281,12 +295,18 @@ void SetHeads(SortItem& item, bool narrow)
     }
 }
 
-void Append(Search& s, std::u16string_view name, std::string host, const struct stat& st)
+// `host` empty: the name is its host spelling.
+void Append(Search& s, Entry e, std::u16string_view name, std::string_view host)
 {
-    Entry e = EntryOf(st);
     s.names.Add(e, name);
-    e.host = std::move(host);
-    s.entries.push_back(std::move(e));
+    if (!host.empty())
+        s.names.AddHost(e, host);
+    s.entries.push_back(e);
+}
+
+void Append(Search& s, std::u16string_view name, std::string_view host, const struct stat& st)
+{
+    Append(s, EntryOf(st), name, host);
 }
 
 // Builds the snapshot; 0 or the error code.
@@ -356,6 +376,13 @@ DWORD Collect(std::u16string_view path, Search& s, FindDetail detail)
     out.reserve(expected);
     s.names.text.reserve(expected * 24);
     s.names.keys.reserve(expected * 48);
+    // The kind from the listing itself; the rest when it is read.
+    auto kindEntry = [](mode_t mode) {
+        struct stat kind {};
+        kind.st_mode = mode | S_IWUSR;
+        return EntryOf(kind);
+    };
+    const Entry fileKind = kindEntry(S_IFREG), folderKind = kindEntry(S_IFDIR);
     std::u16string wide;
     while (const dirent* e = readdir(d)) {
         const std::string_view host(e->d_name);
@@ -363,36 +390,31 @@ DWORD Collect(std::u16string_view path, Search& s, FindDetail detail)
             continue;
         if (!Utf8ToUtf16(host, wide) || !IsWindowsName(wide) || !Matches(pattern, wide))
             continue;
+        // As many UTF-16 units as UTF-8 bytes only when every byte is ASCII.
+        const bool ascii = wide.size() == host.size();
         if (detail == FindDetail::NamesAndKinds && (e->d_type == DT_REG || e->d_type == DT_DIR)) {
-            // The kind from the listing itself; the rest when it is read.
-            struct stat kind {};
-            kind.st_mode = e->d_type == DT_DIR ? S_IFDIR | S_IWUSR : S_IFREG | S_IWUSR;
-            Append(s, wide, IsAscii(host) ? std::string() : std::string(host), kind);
+            Append(s, e->d_type == DT_DIR ? folderKind : fileKind, wide, ascii ? std::string_view() : host);
             continue;
         }
         struct stat st {};
         if (fstatat(fd, e->d_name, &st, 0) != 0)
             continue; // a dangling link
-        Append(s, wide, std::string(host), st);
+        Append(s, wide, host, st);
     }
     closedir(d);
     // Sorted through pointers: the entries themselves move once.
     std::vector<SortItem> order(out.size());
-    bool narrow = true;
     for (size_t i = 0; i < out.size(); ++i) {
         order[i] = {s.names.KeyOf(out[i]), {0, 0}, out[i].rank, &out[i]};
-        for (std::size_t at = 0; narrow && at < order[i].key.size(); at += 2)
-            narrow = order[i].key[at] == 0;
+        SetHeads(order[i], s.names.narrow);
     }
-    for (SortItem& item : order)
-        SetHeads(item, narrow);
     const Names& names = s.names;
     std::sort(order.begin(), order.end(),
               [&names](const SortItem& a, const SortItem& b) { return SortOrder(names, a, b); });
     std::vector<Entry> sorted;
     sorted.reserve(out.size());
     for (const SortItem& item : order)
-        sorted.push_back(std::move(*item.entry));
+        sorted.push_back(*item.entry);
     out = std::move(sorted);
     return out.empty() ? ERROR_FILE_NOT_FOUND : 0;
 }
@@ -664,8 +686,8 @@ ReadResult ReadEntry(const Search& s, const Entry& e, void* buffer, std::size_t 
 {
     ReadResult r;
     char ascii[MAX_PATH + 1];
-    const char* host = e.host.c_str();
-    if (e.host.empty()) {
+    const char* host = s.names.HostOf(e);
+    if (host == nullptr) {
         const std::u16string_view name = s.names.Of(e);
         size_t n = 0;
         for (; n < name.size() && n < MAX_PATH; ++n)
