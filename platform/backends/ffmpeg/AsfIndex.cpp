@@ -330,6 +330,15 @@ bool WalkPackets(const std::uint8_t* file, const Layout& layout, int stream, Run
 void WalkRun(const std::uint8_t* file, const Layout& layout, int stream, Run& run)
 {
     run.ok = WalkPackets(file, layout, stream, run);
+    // The run lets go of the pages wholly its own: side by side, the runs
+    // take down their mappings in a fraction of the time one unmapping of
+    // the whole takes after them (the pages at the runs' ends go with it).
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto at = reinterpret_cast<std::uintptr_t>(file);
+    const std::uintptr_t from = (at + layout.firstPacket + run.begin * layout.packetSize + page - 1) / page * page;
+    const std::uintptr_t to = (at + layout.firstPacket + run.end * layout.packetSize) / page * page;
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 // The runs in order, as one walk of every packet would have gone.
@@ -403,9 +412,10 @@ bool ReadAsfIndexOf(int fd, std::int64_t fileSize, int streamNumber, std::vector
     madvise(map, static_cast<std::size_t>(fileSize), MADV_SEQUENTIAL);
     GuardBusErrors();
     // The packets are shared out in runs walked side by side: the walk
-    // costs page faults more than parsing, and those go in parallel. (One
-    // unmapping of the whole at the end costs less than each run letting go
-    // of its part.)
+    // costs page faults more than parsing, and those go in parallel, as do
+    // the runs' letting go of their pages. (One unmapping of the whole at
+    // the end costs less than each run unmapping its part: each unmapping
+    // takes the whole mapping's lock.)
     if (runs == 0)
         runs = RunsFor(layout.packets);
     runs = static_cast<unsigned>(std::clamp<std::uint64_t>(layout.packets, 1, runs));
@@ -423,7 +433,7 @@ bool ReadAsfIndexOf(int fd, std::int64_t fileSize, int streamNumber, std::vector
         } catch (const std::system_error&) {
             // No thread to be had: this one walks the rest.
             for (unsigned r = k; r < runs; ++r)
-                parts[r].ok = WalkPackets(file, layout, streamNumber, parts[r]);
+                WalkRun(file, layout, streamNumber, parts[r]);
             break;
         }
     }
