@@ -72,6 +72,29 @@ TEST_F(DecodingTest, PositionsFindFramesByTheStreamsOwnTimes)
         EXPECT_EQ(d->FrameAt(d->TimeOf(n) + 333333), n + 1) << n;
 }
 
+// The index is walked while the decoder opens, for the stream it is asked
+// for or the header's first video stream; asked for none, for another
+// kind's or for one no stream has, the decoder still gives the first video
+// stream's frames.
+TEST_F(DecodingTest, AnyNumberAskedForGivesTheFirstVideoStreamsFrames)
+{
+    const auto o = Sample(1, 30);
+    const std::string path = Write("A.ASF", o);
+    for (const int number : {1, 0, 2, 3, 99}) {
+        SCOPED_TRACE(number);
+        auto d = ffmpeg::VideoDecoder::Open(path, number);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->StreamNumber(), 1);
+        ASSERT_EQ(d->FrameCount(), 30);
+        for (const int n : {0, 1, 29}) {
+            media::Frame f;
+            ASSERT_TRUE(d->Draw(n, 320, 240, f));
+            EXPECT_EQ(Counter(f), n);
+            EXPECT_EQ(d->TimeOf(n), n * 1000LL / 30 * 10000);
+        }
+    }
+}
+
 TEST_F(DecodingTest, StepsAndSeeksShowWhatDecodingFromTheStartShows)
 {
     const auto o = Sample(4, 25);

@@ -28,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 1 << 20)
         return 0;
     const std::string host = fuzzcard::Put("REC.ASF", data, size);
-    if (std::unique_ptr<ffmpeg::VideoDecoder> video = ffmpeg::VideoDecoder::Open(host, 1)) {
+    // Asked as the graph asks (a number) or as a prefetch does (0: the
+    // header's first video stream).
+    if (std::unique_ptr<ffmpeg::VideoDecoder> video = ffmpeg::VideoDecoder::Open(host, size % 2 == 0 ? 1 : 0)) {
         const std::int64_t count = video->FrameCount();
         if (count < 0)
             __builtin_trap();

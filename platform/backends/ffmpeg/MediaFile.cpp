@@ -1,11 +1,15 @@
 #include "platform/backends/ffmpeg/MediaFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <system_error>
 #include <thread>
 
 #include "platform/backends/ffmpeg/AsfIndex.h"
 #include "platform/backends/ffmpeg/FfmpegLog.h"
+#include "platform/media/AsfHeader.h"
 #include "platform/win/HostFileIo.h"
 
 extern "C" {
@@ -23,7 +27,77 @@ constexpr int kMaxStepsPerFrame = 200000;
 
 std::int64_t TimeOf(const AVPacket& p) { return p.pts != AV_NOPTS_VALUE ? p.pts : p.dts; }
 
+// The ASF number of the first video stream of the file's header, the one
+// the demuxer takes for "the first stream of that kind"; 0 when there is
+// none or the header cannot be read.
+int FirstVideoStreamOf(const std::string& hostPath)
+{
+    const int fd = win::OpenRegularFile(hostPath, O_RDONLY);
+    if (fd < 0)
+        return 0;
+    int number = 0;
+    std::uint8_t top[media::kAsfHeaderObjectPrefix];
+    if (win::ReadFileAt(fd, 0, top, sizeof top) == static_cast<long>(sizeof top)) {
+        if (const std::optional<std::uint64_t> size = media::PeekAsfHeaderSize(top, sizeof top)) {
+            std::vector<std::uint8_t> header(static_cast<std::size_t>(*size));
+            if (win::ReadFileAt(fd, 0, header.data(), header.size()) == static_cast<long>(header.size())) {
+                const media::AsfParseResult parsed = media::ParseAsfHeader(header.data(), header.size());
+                const media::AsfStream* video =
+                    parsed.header ? parsed.header->FirstOf(media::AsfStreamKind::Video) : nullptr;
+                number = video != nullptr ? video->number : 0;
+            }
+        }
+    }
+    close(fd);
+    return number;
+}
+
 } // namespace
+
+// The index walk of one stream on a thread of its own, started before the
+// demuxer is opened, for the stream the demuxer is expected to take.
+class MediaFile::Walk {
+public:
+    Walk() = default;
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+    ~Walk() { Join(); }
+
+    // False when no thread could be had (nothing runs then).
+    bool Start(const std::string& hostPath, int number)
+    {
+        number_ = number;
+        try {
+            thread_ = std::thread([this, hostPath, number] { walked_ = ReadAsfIndex(hostPath, number, index_); });
+        } catch (const std::system_error&) {
+            return false;
+        }
+        return true;
+    }
+    // The stream it walks, or 0 when it was never started.
+    int Number() const { return thread_.joinable() || joined_ ? number_ : 0; }
+    // Waits for the walk; true when the layout was taken, the entries then in `out`.
+    bool Finish(std::vector<IndexEntry>& out)
+    {
+        Join();
+        out = std::move(index_);
+        return walked_;
+    }
+
+private:
+    void Join()
+    {
+        if (thread_.joinable()) {
+            thread_.join();
+            joined_ = true;
+        }
+    }
+    std::thread thread_;
+    bool joined_ = false;
+    int number_ = 0;
+    bool walked_ = false;
+    std::vector<IndexEntry> index_;
+};
 
 std::unique_ptr<MediaFile> MediaFile::Open(const std::string& hostPath, int number, StreamKind kind)
 {
@@ -42,6 +116,14 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& hostPath, int numb
     // FFmpeg opens by path and would wait for ever on a FIFO.
     if (!win::IsReadableRegularFile(hostPath))
         return nullptr;
+    // The index walk needs only the stream's number: it starts while the
+    // demuxer and the decoder are opened.
+    Walk ahead;
+    if (firstFrameAlongside) {
+        const int expected = number >= 1 && number <= 127 ? number : FirstVideoStreamOf(hostPath);
+        if (expected != 0)
+            ahead.Start(hostPath, expected);
+    }
     std::unique_ptr<MediaFile> file(new MediaFile());
     const AVInputFormat* asf = av_find_input_format("asf");
     if (avformat_open_input(&file->format_, hostPath.c_str(), asf, nullptr) < 0) {
@@ -84,7 +166,7 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& hostPath, int numb
     if (file->packet_ == nullptr)
         return nullptr;
     if (firstFrameAlongside) {
-        walked = file->BuildIndexWithFirstFrame(hostPath);
+        walked = file->BuildIndexWithFirstFrame(hostPath, ahead);
         return walked && !file->index_.empty() ? std::move(file) : nullptr;
     }
     if (!file->BuildIndex(hostPath))
@@ -94,7 +176,7 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& hostPath, int numb
     return file;
 }
 
-bool MediaFile::BuildIndexWithFirstFrame(const std::string& hostPath)
+bool MediaFile::BuildIndexWithFirstFrame(const std::string& hostPath, Walk& ahead)
 {
     AVStream* st = format_->streams[stream_];
     if (st->time_base.num != 1 || st->time_base.den != 1000)
@@ -103,20 +185,18 @@ bool MediaFile::BuildIndexWithFirstFrame(const std::string& hostPath)
     if (first_ == nullptr)
         return false;
     // The demuxer stands at the first data packet: its first picture is
-    // the one SeekTo(0) would decode first.
+    // the one SeekTo(0) would decode first. The walk started ahead serves
+    // when it walks the stream the demuxer took; else it is walked now.
     const int number = st->id;
     bool walked = false;
     std::vector<IndexEntry> walkedIndex;
-    std::thread walker;
-    try {
-        walker = std::thread(
-            [&hostPath, number, &walked, &walkedIndex] { walked = ReadAsfIndex(hostPath, number, walkedIndex); });
-    } catch (const std::system_error&) {
+    Walk now;
+    Walk& walk = ahead.Number() == number ? ahead : now;
+    if (&walk == &now && !now.Start(hostPath, number))
         walked = ReadAsfIndex(hostPath, number, walkedIndex);
-    }
     const bool decoded = NextFrame(first_, firstTime_);
-    if (walker.joinable())
-        walker.join();
+    if (walk.Number() != 0)
+        walked = walk.Finish(walkedIndex);
     if (!walked) {
         av_frame_free(&first_);
         return false;

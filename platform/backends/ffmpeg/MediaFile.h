@@ -74,10 +74,12 @@ private:
     static std::unique_ptr<MediaFile> Open(const std::string& hostPath, int number, StreamKind kind,
                                            bool firstFrameAlongside, bool& walked);
     bool BuildIndex(const std::string& hostPath);
+    class Walk;
     // The index from the packet headers, walked on other threads while
-    // this one decodes the first picture; false when the layout is not one
-    // the walk takes (nothing then is decoded or kept).
-    bool BuildIndexWithFirstFrame(const std::string& hostPath);
+    // this one decodes the first picture (`ahead`: a walk already started,
+    // taken when it is of the stream opened); false when the layout is not
+    // one the walk takes (nothing then is decoded or kept).
+    bool BuildIndexWithFirstFrame(const std::string& hostPath, Walk& ahead);
     bool SortIndex();
 
     AVFormatContext* format_ = nullptr;
