@@ -54,46 +54,42 @@ int FirstVideoStreamOf(const std::string& hostPath)
 
 } // namespace
 
-// The index walk of one stream on a thread of its own, started before the
-// demuxer is opened, for the stream the demuxer is expected to take.
+// The index walk of one stream on a thread of its own (here, when no thread
+// can be had), started before the demuxer is opened, for the stream the
+// demuxer is expected to take.
 class MediaFile::Walk {
 public:
     Walk() = default;
     Walk(const Walk&) = delete;
     Walk& operator=(const Walk&) = delete;
-    ~Walk() { Join(); }
+    ~Walk()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
 
-    // False when no thread could be had (nothing runs then).
-    bool Start(const std::string& hostPath, int number)
+    void Start(const std::string& hostPath, int number)
     {
         number_ = number;
         try {
             thread_ = std::thread([this, hostPath, number] { walked_ = ReadAsfIndex(hostPath, number, index_); });
         } catch (const std::system_error&) {
-            return false;
+            walked_ = ReadAsfIndex(hostPath, number, index_);
         }
-        return true;
     }
     // The stream it walks, or 0 when it was never started.
-    int Number() const { return thread_.joinable() || joined_ ? number_ : 0; }
+    int Number() const { return number_; }
     // Waits for the walk; true when the layout was taken, the entries then in `out`.
     bool Finish(std::vector<IndexEntry>& out)
     {
-        Join();
+        if (thread_.joinable())
+            thread_.join();
         out = std::move(index_);
         return walked_;
     }
 
 private:
-    void Join()
-    {
-        if (thread_.joinable()) {
-            thread_.join();
-            joined_ = true;
-        }
-    }
     std::thread thread_;
-    bool joined_ = false;
     int number_ = 0;
     bool walked_ = false;
     std::vector<IndexEntry> index_;
@@ -188,15 +184,13 @@ bool MediaFile::BuildIndexWithFirstFrame(const std::string& hostPath, Walk& ahea
     // the one SeekTo(0) would decode first. The walk started ahead serves
     // when it walks the stream the demuxer took; else it is walked now.
     const int number = st->id;
-    bool walked = false;
-    std::vector<IndexEntry> walkedIndex;
     Walk now;
     Walk& walk = ahead.Number() == number ? ahead : now;
-    if (&walk == &now && !now.Start(hostPath, number))
-        walked = ReadAsfIndex(hostPath, number, walkedIndex);
+    if (&walk == &now)
+        now.Start(hostPath, number);
     const bool decoded = NextFrame(first_, firstTime_);
-    if (walk.Number() != 0)
-        walked = walk.Finish(walkedIndex);
+    std::vector<IndexEntry> walkedIndex;
+    const bool walked = walk.Finish(walkedIndex);
     if (!walked) {
         av_frame_free(&first_);
         return false;
