@@ -1,6 +1,5 @@
 #include "platform/host/PathResolver.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <iconv.h>
@@ -47,8 +46,7 @@ bool Utf8ToUtf16(std::string_view in, std::u16string& out)
     size_t i = 0;
     while (i < n && s[i] < 0x80)
         ++i;
-    out.resize(i);
-    std::copy(s, s + i, out.begin());
+    out.assign(s, s + i);
     out.reserve(n);
     while (i < n) {
         const unsigned char b = s[i];
