@@ -167,6 +167,15 @@ TEST_F(DecodingTest, APictureDrawnAtTheSizeItShowsHasThePixelsOfTheNativeOneScal
     ASSERT_TRUE(d);
     media::Frame native;
     ASSERT_TRUE(d->Draw(4, 640, 480, native));
+    // Chroma at every row as well as at every other one: their rows are
+    // converted apart.
+    auto everyRow = o;
+    everyRow.chromaEveryRow = true;
+    auto d422 = ffmpeg::VideoDecoder::Open(Write("B.ASF", everyRow), 1);
+    ASSERT_TRUE(d422);
+    media::Frame native422;
+    ASSERT_TRUE(d422->Draw(4, 640, 480, native422));
+    ASSERT_FALSE(native422 == native);
     struct Case {
         const char* name;
         int width, height; // the target
@@ -178,33 +187,38 @@ TEST_F(DecodingTest, APictureDrawnAtTheSizeItShowsHasThePixelsOfTheNativeOneScal
         {"a band of the upper cameras", 380, 140, {0, 0, 640, 480}, {0, 0, 384, 288}},
         {"larger than the picture", 700, 500, {0, 0, 640, 480}, {10, 5, 690, 495}},
         {"a part of the picture", 200, 150, {101, 37, 503, 411}, {0, 0, 200, 150}},
+        {"shrunk to less than half", 200, 150, {0, 0, 640, 480}, {0, 0, 190, 143}},
         {"wholly outside: nothing drawn", 200, 150, {0, 0, 640, 480}, {300, 0, 500, 150}},
     };
     const std::uint32_t untouched = 0xAB000000u;
     // Into rows of the target's width, and into rows further apart (the
     // window's picture, the target a part of it): the gap stays untouched.
-    for (const int gap : {0, 13})
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            SCOPED_TRACE(gap);
-            const int stride = c.width + gap;
-            std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stride) * c.height, untouched);
-            ASSERT_TRUE(d->DrawScaled(4, 640, 480,
-                                      {pixels.data(), c.width, c.height, c.source, c.picture, gap == 0 ? 0 : stride}));
-            const std::int64_t sw = c.source.right - c.source.left, sh = c.source.bottom - c.source.top;
-            const std::int64_t pw = c.picture.right - c.picture.left, ph = c.picture.bottom - c.picture.top;
-            int wrong = 0;
-            for (int y = 0; y < c.height; ++y)
-                for (int x = 0; x < stride; ++x) {
-                    std::uint32_t expected = untouched;
-                    if (x < c.width && x >= c.picture.left && x < c.picture.right && y >= c.picture.top &&
-                        y < c.picture.bottom)
-                        expected = native.At(static_cast<int>(c.source.left + (x - c.picture.left) * sw / pw),
-                                             static_cast<int>(c.source.top + (y - c.picture.top) * sh / ph));
-                    wrong += pixels[static_cast<std::size_t>(y) * stride + x] != expected;
-                }
-            EXPECT_EQ(wrong, 0);
-        }
+    for (const bool every : {false, true})
+        for (const int gap : {0, 13})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.name);
+                SCOPED_TRACE(gap);
+                SCOPED_TRACE(every ? "4:2:2" : "4:2:0");
+                ffmpeg::VideoDecoder& decoder = every ? *d422 : *d;
+                const media::Frame& picture = every ? native422 : native;
+                const int stride = c.width + gap;
+                std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stride) * c.height, untouched);
+                ASSERT_TRUE(decoder.DrawScaled(
+                    4, 640, 480, {pixels.data(), c.width, c.height, c.source, c.picture, gap == 0 ? 0 : stride}));
+                const std::int64_t sw = c.source.right - c.source.left, sh = c.source.bottom - c.source.top;
+                const std::int64_t pw = c.picture.right - c.picture.left, ph = c.picture.bottom - c.picture.top;
+                int wrong = 0;
+                for (int y = 0; y < c.height; ++y)
+                    for (int x = 0; x < stride; ++x) {
+                        std::uint32_t expected = untouched;
+                        if (x < c.width && x >= c.picture.left && x < c.picture.right && y >= c.picture.top &&
+                            y < c.picture.bottom)
+                            expected = picture.At(static_cast<int>(c.source.left + (x - c.picture.left) * sw / pw),
+                                                  static_cast<int>(c.source.top + (y - c.picture.top) * sh / ph));
+                        wrong += pixels[static_cast<std::size_t>(y) * stride + x] != expected;
+                    }
+                EXPECT_EQ(wrong, 0);
+            }
 
     // What it cannot take is left to the caller, the target as it was.
     std::vector<std::uint32_t> pixels(100 * 100, untouched);

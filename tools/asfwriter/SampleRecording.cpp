@@ -64,10 +64,10 @@ SampleResult Generate(AsfWriter& writer, const SampleOptions& o, Sink finish)
             video.keyFrame = true;
             if (distinct) {
                 if (cache.size() < static_cast<std::size_t>(distinct))
-                    cache.push_back(EncodeMosaicJpeg(o.width, o.height, frame, o.jpegQuality));
+                    cache.push_back(EncodeMosaicJpeg(o.width, o.height, frame, o.jpegQuality, o.chromaEveryRow));
                 video.data = cache[static_cast<std::size_t>(frame % distinct)];
             } else {
-                video.data = EncodeMosaicJpeg(o.width, o.height, frame, o.jpegQuality);
+                video.data = EncodeMosaicJpeg(o.width, o.height, frame, o.jpegQuality, o.chromaEveryRow);
             }
             mux.Add(video);
 
@@ -342,7 +342,7 @@ int ReadMosaicCounter(const std::uint32_t* pixels, int width, int height)
     return value;
 }
 
-Bytes EncodeMosaicJpeg(std::uint32_t width, std::uint32_t height, int frame, int quality)
+Bytes EncodeMosaicJpeg(std::uint32_t width, std::uint32_t height, int frame, int quality, bool chromaEveryRow)
 {
     jpeg_compress_struct cinfo{};
     JpegError err;
@@ -360,6 +360,8 @@ Bytes EncodeMosaicJpeg(std::uint32_t width, std::uint32_t height, int frame, int
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, 1);
+    if (chromaEveryRow)
+        cinfo.comp_info[0].v_samp_factor = 1;
     jpeg_start_compress(&cinfo, 1);
 
     std::vector<std::uint8_t> rgb = MosaicRgb(width, height, frame);

@@ -17,6 +17,8 @@ struct SampleOptions {
     std::uint32_t width = 320;
     std::uint32_t height = 240;
     int jpegQuality = 75;
+    // Chroma at half the rows (4:2:0, libjpeg's default) or at every row (4:2:2).
+    bool chromaEveryRow = false;
     // Pictures encoded and then repeated in turn (encoding each frame of a
     // long recording would cost more than writing it); 0: every frame its own.
     int distinctFrames = 0;
@@ -54,7 +56,7 @@ struct SampleResult {
 // closer; rear: a following car; side: passing buildings; cabin: a dial
 // whose needle turns) and, in the middle, the frame number in white digits
 // on a black box, zero-padded to kMosaicCounterDigits.
-Bytes EncodeMosaicJpeg(std::uint32_t width, std::uint32_t height, int frame, int quality);
+Bytes EncodeMosaicJpeg(std::uint32_t width, std::uint32_t height, int frame, int quality, bool chromaEveryRow = false);
 // The same picture as RGB bytes, top-down.
 std::vector<std::uint8_t> MosaicRgb(std::uint32_t width, std::uint32_t height, int frame);
 

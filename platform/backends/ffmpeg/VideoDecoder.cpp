@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #include <utility>
@@ -56,6 +58,7 @@ VideoDecoder::~VideoDecoder()
         av_frame_free(&f);
     sws_freeContext(sws_);
     sws_freeContext(bandSws_);
+    sws_freeContext(pairSws_);
 }
 
 std::int64_t VideoDecoder::FrameAt(std::int64_t position) const
@@ -264,6 +267,64 @@ void ClearFourthByte(std::uint32_t* p, std::size_t count)
         p[i] &= 0x00FFFFFFu;
 }
 
+// to[i] = from[column[i]] without the fourth byte, for i from begin to count.
+void PickPlain(const std::uint32_t* from, const std::uint32_t* column, std::uint32_t* to, std::size_t begin,
+               std::size_t count)
+{
+    for (std::size_t i = begin; i < count; ++i)
+        to[i] = from[column[i]] & 0x00FFFFFFu;
+}
+
+#if defined(__x86_64__)
+// Eight pixels a step: the eight columns lie within sixteen pixels when
+// the picture is shrunk to no less than half (the mosaic in the panel) or
+// enlarged, so one or two loads and a permutation pick them, at half the
+// cost of a pixel at a time. No gather: microcode mitigations make it slow
+// on some processors.
+__attribute__((target("avx2"))) void PickAvx2(const std::uint32_t* from, std::size_t length,
+                                              const std::uint32_t* column, std::uint32_t* to, std::size_t count)
+{
+    const __m256i mask = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i seven = _mm256_set1_epi32(7);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const std::uint32_t base = column[i];
+        const std::uint32_t spread = column[i + 7] - base;
+        if (spread >= 16 || std::size_t(base) + 16 > length) {
+            PickPlain(from, column, to, i, i + 8);
+            continue;
+        }
+        const __m256i at = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + i)),
+                                            _mm256_set1_epi32(static_cast<int>(base)));
+        __m256i picked =
+            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + base)), at);
+        if (spread >= 8) {
+            const __m256i high =
+                _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + base + 8)), at);
+            picked = _mm256_blendv_epi8(picked, high, _mm256_cmpgt_epi32(at, seven));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_and_si256(picked, mask));
+    }
+    PickPlain(from, column, to, i, count);
+}
+#endif
+
+// The same for every i below count; `from` holds `length` pixels and the
+// columns only grow.
+void PickColumns(const std::uint32_t* from, std::size_t length, const std::uint32_t* column, std::uint32_t* to,
+                 std::size_t count)
+{
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        PickAvx2(from, length, column, to, count);
+        return;
+    }
+#endif
+    (void)length;
+    PickPlain(from, column, to, 0, count);
+}
+
 } // namespace
 
 bool VideoDecoder::Convert(const AVFrame* frame, int width, int height, media::Frame& out)
@@ -348,39 +409,106 @@ bool VideoDecoder::ConvertScaled(const AVFrame* frame, int width, int height, co
     if (vl >= vr || vt >= vb)
         return true; // nothing of it in view
 
-    // Convert's unscaled conversion, a band of rows at a time into a band
-    // that stays in the cache (a band's own context: a picture as high as
-    // the band, so that any band may be one); bands with no row in view are
-    // left out.
-    const int band = std::min(kBand, height);
-    const int chromaRows = 1 << desc->log2_chroma_h;
-    if (band % chromaRows != 0 || height % chromaRows != 0)
-        return false;
-    const ScaleKey key{frame->width, band, format, fullRange, width, band};
-    if (bandSws_ == nullptr || !(key == bandKey_)) {
-        sws_freeContext(bandSws_);
-        bandSws_ = sws_getContext(frame->width, band, format, width, band, AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr,
-                                  nullptr, nullptr);
-        if (bandSws_ == nullptr)
-            return false;
-        const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
-        sws_setColorspaceDetails(bandSws_, coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
-        bandKey_ = key;
-    }
     // The picture column of each target column, once per picture.
     columns_.resize(static_cast<std::size_t>(vr - vl));
     for (int x = vl; x < vr; ++x)
         columns_[static_cast<std::size_t>(x - vl)] =
             static_cast<std::uint32_t>(s.left + (std::int64_t(x) - p.left) * sw / pw);
-    band_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(band));
-    std::uint8_t* out[4] = {reinterpret_cast<std::uint8_t*>(band_.data()), nullptr, nullptr, nullptr};
-    int strides[4] = {width * 4, 0, 0, 0};
     const std::size_t span = columns_.size();
     auto targetRow = [&](int y) { return target.pixels + static_cast<std::size_t>(y) * target.Stride() + vl; };
+    auto sourceRow = [&](int y) { return static_cast<int>(s.top + (std::int64_t(y) - p.top) * sh / ph); };
+    auto pick = [&](const std::uint32_t* from, std::uint32_t* to) {
+        PickColumns(from, static_cast<std::size_t>(width), columns_.data(), to, span);
+    };
+    // Convert's unscaled conversion in a context of its own, `rows` high,
+    // in the given layout.
+    auto context = [&](SwsContext*& sws, ScaleKey& made, AVPixelFormat layout, int rows) {
+        const ScaleKey key{frame->width, rows, layout, fullRange, width, rows};
+        if (sws == nullptr || !(key == made)) {
+            sws_freeContext(sws);
+            sws = sws_getContext(frame->width, rows, layout, width, rows, AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr,
+                                 nullptr, nullptr);
+            if (sws == nullptr)
+                return false;
+            const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+            sws_setColorspaceDetails(sws, coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
+            made = key;
+        }
+        band_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
+        return true;
+    };
+    int strides[4] = {width * 4, 0, 0, 0};
+
+    if ((format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUV422P) && height >= 2) {
+        // Only the rows that show are converted, two at a time: the two
+        // rows of a 4:2:2 picture whose rows are any two rows of the
+        // decoded one, each with its own chroma row (swscale converts a
+        // row of these formats from its luma and chroma rows alone). Two
+        // 4:2:0 rows that share their chroma row are the two rows of a
+        // 4:2:0 picture instead (swscale takes no stride of 0).
+        if (!context(bandSws_, bandKey_, AV_PIX_FMT_YUV422P, 2) ||
+            (format == AV_PIX_FMT_YUV420P && !context(pairSws_, pairKey_, AV_PIX_FMT_YUV420P, 2)))
+            return false;
+        std::uint8_t* out[4] = {reinterpret_cast<std::uint8_t*>(band_.data()), nullptr, nullptr, nullptr};
+        const int shift = desc->log2_chroma_h;
+        auto row = [&](int plane, int fy) {
+            return frame->data[plane] +
+                static_cast<std::ptrdiff_t>(plane == 0 ? fy : fy >> shift) * frame->linesize[plane];
+        };
+        // Rows a < b into band_'s first and second row.
+        auto convert = [&](int a, int b) {
+            const std::uint8_t* rows[4] = {row(0, a), row(1, a), row(2, a), nullptr};
+            if ((a >> shift) == (b >> shift))
+                return sws_scale(pairSws_, rows, frame->linesize, 0, 2, out, strides) > 0;
+            const int steps[4] = {static_cast<int>(row(0, b) - rows[0]), static_cast<int>(row(1, b) - rows[1]),
+                                  static_cast<int>(row(2, b) - rows[2]), 0};
+            return sws_scale(bandSws_, rows, steps, 0, 2, out, strides) > 0;
+        };
+        const std::uint32_t* first = band_.data();
+        const std::uint32_t* second = band_.data() + width;
+        for (int y = vt; y < vb;) {
+            // Target rows [y, next) show source row fa, the rows from next
+            // on fb. At the end fa goes with a row beside it.
+            const int fa = sourceRow(y);
+            int next = y + 1;
+            while (next < vb && sourceRow(next) == fa)
+                ++next;
+            if (next >= vb) {
+                const int other = fa + 1 < height ? fa + 1 : fa - 1;
+                if (!convert(std::min(fa, other), std::max(fa, other)))
+                    return false;
+                pick(other > fa ? first : second, targetRow(y));
+            } else {
+                if (!convert(fa, sourceRow(next)))
+                    return false;
+                pick(first, targetRow(y));
+            }
+            for (int t = y + 1; t < next; ++t)
+                std::memcpy(targetRow(t), targetRow(y), span * sizeof(std::uint32_t));
+            if (next >= vb)
+                break;
+            const int fb = sourceRow(next);
+            pick(second, targetRow(next));
+            for (y = next + 1; y < vb && sourceRow(y) == fb; ++y)
+                std::memcpy(targetRow(y), targetRow(next), span * sizeof(std::uint32_t));
+        }
+        return true;
+    }
+
+    // Other formats: a band of rows at a time into a band that stays in the
+    // cache (a band's own context: a picture as high as the band, so that
+    // any band may be one); bands with no row in view are left out.
+    const int band = std::min(kBand, height);
+    const int chromaRows = 1 << desc->log2_chroma_h;
+    if (band % chromaRows != 0 || height % chromaRows != 0)
+        return false;
+    if (!context(bandSws_, bandKey_, format, band))
+        return false;
+    std::uint8_t* out[4] = {reinterpret_cast<std::uint8_t*>(band_.data()), nullptr, nullptr, nullptr};
     int previous = -1;
     int bandTop = -1; // the first picture row in band_
     for (int y = vt; y < vb; ++y) {
-        const int fy = static_cast<int>(s.top + (std::int64_t(y) - p.top) * sh / ph);
+        const int fy = sourceRow(y);
         std::uint32_t* to = targetRow(y);
         if (fy == previous) {
             std::memcpy(to, targetRow(y - 1), span * sizeof(std::uint32_t));
@@ -398,10 +526,7 @@ bool VideoDecoder::ConvertScaled(const AVFrame* frame, int width, int height, co
             if (sws_scale(bandSws_, slice, frame->linesize, 0, band, out, strides) <= 0)
                 return false;
         }
-        const std::uint32_t* from = band_.data() + static_cast<std::size_t>(fy - bandTop) * width;
-        const std::uint32_t* column = columns_.data();
-        for (std::size_t i = 0; i < span; ++i)
-            to[i] = from[column[i]] & 0x00FFFFFFu;
+        pick(band_.data() + static_cast<std::size_t>(fy - bandTop) * width, to);
     }
     return true;
 }

@@ -87,6 +87,8 @@ private:
     ScaleKey scaleKey_;
     SwsContext* bandSws_ = nullptr; // DrawScaled's, a band of rows
     ScaleKey bandKey_;
+    SwsContext* pairSws_ = nullptr; // and two 4:2:0 rows that share chroma
+    ScaleKey pairKey_;
     std::vector<std::uint32_t> columns_; // DrawScaled's column table
     std::vector<std::uint32_t> band_; // and the band of rows it converts
     std::int64_t shownNumber_ = -1;
