@@ -211,15 +211,20 @@ REFERENCE_TIME VideoRenderer::FrameTick() const
 
 void VideoRenderer::Show(HWND window, HDC dc)
 {
-    win::WindowSurface* surface = win::SurfaceOfDC(dc);
+    // The surface's pixels are read only to draw into them: a repaint that
+    // leaves the picture as shown needs its size alone.
+    int width = 0;
+    int height = 0;
+    const bool hasSurface = win::SurfaceSizeOfDC(dc, width, height);
     VideoPresenter& presenter = CurrentVideoPresenter();
-    const bool live = presenter.ShowsFramesAsTheyCome() && surface != nullptr;
+    const bool live = presenter.ShowsFramesAsTheyCome() && hasSurface;
     // Scaled from the decoder's picture where the pixels are the default's:
     // the whole picture is converted only when someone asks for it.
-    const bool scaled = surface != nullptr && (live || presenter.RepaintsAsTheDefault());
+    const bool scaled = hasSurface && (live || presenter.RepaintsAsTheDefault());
     FrameRequest request;
     if (TakePending(request)) {
-        if (scaled && ShowScaled(window, *surface, request))
+        win::WindowSurface* surface = scaled ? win::SurfaceOfDC(dc) : nullptr;
+        if (surface != nullptr && ShowScaled(window, *surface, request))
             return;
         DrawNative(request);
     }
@@ -228,14 +233,7 @@ void VideoRenderer::Show(HWND window, HDC dc)
         source.right = pictureWidth_;
         source.bottom = pictureHeight_;
     }
-    Shown now{window,
-              frameSerial_,
-              source,
-              PictureRect(),
-              destination_,
-              border_,
-              surface ? surface->width : 0,
-              surface ? surface->height : 0};
+    Shown now{window, frameSerial_, source, PictureRect(), destination_, border_, width, height};
     if (live && now == shown_) {
         // The display has that picture already: a timer's repaint costs
         // no copy and no trip to the display.
@@ -245,7 +243,8 @@ void VideoRenderer::Show(HWND window, HDC dc)
     if (scaled && nativeStale_ && hasFrame_) {
         // Another place or size for the picture drawn where it shows.
         FrameRequest current;
-        if (CurrentRequest(current) && DrawScaledInto(*surface, current, source)) {
+        win::WindowSurface* surface = win::SurfaceOfDC(dc);
+        if (surface != nullptr && CurrentRequest(current) && DrawScaledInto(*surface, current, source)) {
             shown_ = now;
             return;
         }

@@ -269,7 +269,21 @@ win::WindowSurface* TWinControl::Surface()
     return FSurface.get();
 }
 
-void TWinControl::SurfacePainted() { Presenter().SurfacePainted(*this); }
+win::WindowSurface* TWinControl::PaintSurface()
+{
+    if (!FSurfaceBehind || !FSurface || FSurface->width != ClientWidth() || FSurface->height != ClientHeight())
+        return Surface();
+    return FSurface.get();
+}
+
+void TWinControl::SurfacePainted()
+{
+    // Still behind: nothing read the pixels through the context, so nothing
+    // was drawn into them, and what shows is newer than they are.
+    if (FSurfaceBehind)
+        return;
+    Presenter().SurfacePainted(*this);
+}
 
 bool TWinControl::DrawShown(const ShownDraw& draw)
 {

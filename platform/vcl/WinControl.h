@@ -69,6 +69,9 @@ public:
     // The pixels drawn into the control through BeginPaint (made on first
     // use, sized to the client area); PaintTo shows them over Paint.
     win::WindowSurface* Surface() override;
+    // The surface without the catch-up of what DrawShown drew: a repaint
+    // that leaves the picture as shown never reads it.
+    win::WindowSurface* PaintSurface() override;
     // Tells the presenter, which shows the new pixels.
     void SurfacePainted() override;
     // Straight into the window's picture, through the presenter; the

@@ -72,7 +72,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
     WindowProcedure* procedure = OwnedProcedure(window);
     if (procedure == nullptr)
         return nullptr;
-    WindowSurface* surface = procedure->Surface();
+    WindowSurface* surface = procedure->PaintSurface();
     if (surface == nullptr) {
         SetLastError(kErrorInvalidParameter);
         return nullptr;
@@ -131,6 +131,18 @@ bool DrawShown(HWND window, const WindowProcedure::ShownDraw& draw)
 }
 
 HWND WindowFromDC(HDC dc) { return IsOpen(dc) ? dc->window : nullptr; }
+
+bool SurfaceSizeOfDC(HDC dc, int& width, int& height)
+{
+    HWND window = WindowFromDC(dc);
+    WindowProcedure* procedure = window != nullptr ? OwnedProcedure(window) : nullptr;
+    const WindowSurface* surface = procedure != nullptr ? procedure->PaintSurface() : nullptr;
+    if (surface == nullptr)
+        return false;
+    width = surface->width;
+    height = surface->height;
+    return true;
+}
 
 void LeaveAsShown(HDC dc)
 {

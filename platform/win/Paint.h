@@ -67,6 +67,9 @@ BOOL GetClientRect(HWND window, RECT* rect);
 // The surface a device context draws into, or null when the context is not
 // open or its window is gone. Valid until the context ends; owner thread.
 WindowSurface* SurfaceOfDC(HDC dc);
+// The size of that surface, without reading its pixels; false where
+// SurfaceOfDC gives null.
+bool SurfaceSizeOfDC(HDC dc, int& width, int& height);
 // Draws the window's whole client area straight where the display shows it
 // (WindowProcedure::DrawShown), for a picture that changes with every
 // frame: no BeginPaint, no copy of the surface after it. False when the

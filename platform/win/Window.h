@@ -27,6 +27,9 @@ public:
     // The window's pixels for BeginPaint (Paint.h), sized to its client area;
     // null when it cannot be painted. Runs on the owner's thread.
     virtual WindowSurface* Surface() { return nullptr; }
+    // The surface as BeginPaint opens it: sized like Surface, but its pixels
+    // may wait to be brought up to date until SurfaceOfDC reads them.
+    virtual WindowSurface* PaintSurface() { return Surface(); }
     // EndPaint ended a painting of the surface (owner's thread; no context
     // is open for it any more, the pixels are what was drawn).
     virtual void SurfacePainted() {}

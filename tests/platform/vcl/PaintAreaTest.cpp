@@ -323,6 +323,17 @@ TEST_F(PaintAreaTest, APictureDrawnStraightIsTakenBackBeforeAnythingPaintsOverIt
     EXPECT_EQ(surfacePixel(*inner), 0x00444444u) << "taken back from where it was, before the move";
     presenter.Flush();
     EXPECT_TRUE(presenter.picture == presenter.Whole());
+
+    // A paint that draws nothing (a timer's repaint with no new picture)
+    // neither takes the surface back nor shows its older pixels.
+    ASSERT_TRUE(drawShown(*inner, 0x00555555u));
+    const int copies = presenter.copies, surfaces = presenter.surfaces;
+    win::PAINTSTRUCT paint;
+    ASSERT_NE(win::BeginPaint(inner->Handle(), &paint), nullptr);
+    EXPECT_TRUE(win::EndPaint(inner->Handle(), &paint));
+    EXPECT_EQ(presenter.copies, copies);
+    EXPECT_EQ(presenter.surfaces, surfaces);
+    EXPECT_EQ(surfacePixel(*inner), 0x00555555u);
     delete label;
 }
 
