@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/backends/gtk/X11Id.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/vcl/CustomForm.h"
 #include "platform/vcl/PaintArea.h"
@@ -159,6 +160,10 @@ void GtkPresenter::Create(TCustomForm& form)
     ref.dirtyAll = true;
     ref.dumpPending = true;
     gtk_widget_show_all(ref.window);
+    // Our paints follow the program's own timers, not a compositor's
+    // frames: frame sync buys nothing, and where no window manager runs GDK
+    // asks the server for one on every painted frame.
+    DisableFrameSync(gtk_widget_get_window(ref.window));
     // After show_all, which would show a hidden native widget too.
     LayoutNatives(&form);
     if (form.Active())

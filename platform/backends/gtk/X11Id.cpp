@@ -11,4 +11,10 @@ unsigned long X11IdOf(GdkWindow* window)
     return static_cast<unsigned long>(gdk_x11_window_get_xid(window));
 }
 
+void DisableFrameSync(GdkWindow* window)
+{
+    if (window && GDK_IS_X11_WINDOW(window))
+        gdk_x11_window_set_frame_sync_enabled(window, FALSE);
+}
+
 } // namespace backends::gtk
