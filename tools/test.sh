@@ -15,11 +15,23 @@ jobs=$(nproc)
 # A private PulseAudio server with a null sink for the sound smoke test
 # (tests/backends_media skips it when no server answers).
 pulse_dir=$(mktemp -d)
+# --kill returns before the server has gone: removing its folder while it
+# still tidies up there can fail, and a failing trap would fail the run.
+stop_pulse() {
+  local pid
+  pid=$(cat "$pulse_dir/pulse/pid" 2>/dev/null || true)
+  XDG_RUNTIME_DIR="$pulse_dir" pulseaudio --kill 2>/dev/null || true
+  for _ in $(seq 50); do
+    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -rf "$pulse_dir" || true
+}
 if command -v pulseaudio >/dev/null 2>&1 &&
    XDG_RUNTIME_DIR="$pulse_dir" pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
      -L module-native-protocol-unix -L "module-null-sink sink_name=vm_null" --log-target=file:"$pulse_dir/log" 2>/dev/null; then
   export PULSE_SERVER="unix:$pulse_dir/pulse/native"
-  trap 'XDG_RUNTIME_DIR="$pulse_dir" pulseaudio --kill 2>/dev/null; rm -rf "$pulse_dir"' EXIT
+  trap stop_pulse EXIT
 fi
 
 # UndefinedBehaviorSanitizer keeps all its checks, vptr included, on our code.
