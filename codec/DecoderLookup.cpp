@@ -14,8 +14,10 @@ namespace codec::detail {
 namespace {
 
 // The registration tool is a process of its own and takes a few
-// milliseconds: a wait looks this often instead of sleeping it out.
-constexpr DWORD kLookEveryMs = 5;
+// milliseconds: a wait looks this often instead of sleeping it out. A look
+// costs a stat of the machine hive while it stands unchanged, and the start
+// waits for the tool's write, so looks are close.
+constexpr DWORD kLookEveryMs = 1;
 
 // The lookup's own answer, without its log line.
 bool FilterListed(const char16_t* friendlyName)

@@ -135,7 +135,8 @@ bool IsReadableRegularFile(const std::string& hostPath)
     return true;
 }
 
-bool ReplaceFileDurably(const std::string& path, const std::string& bytes, mode_t createMode, int keepMode)
+bool ReplaceFileDurably(const std::string& path, const std::string& bytes, mode_t createMode, int keepMode,
+                        FolderSync folderSync)
 {
     const std::string temp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(gTempCounter++);
     const int fd = OpenRegularFile(temp, O_WRONLY | O_CREAT | O_EXCL, createMode);
@@ -147,6 +148,8 @@ bool ReplaceFileDurably(const std::string& path, const std::string& bytes, mode_
         ::unlink(temp.c_str());
         return false;
     }
+    if (folderSync == FolderSync::No)
+        return true;
     // The rename itself reaches the disk with the folder.
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);

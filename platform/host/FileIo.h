@@ -8,9 +8,10 @@
 // EACCES, the failure a folder gives.
 //
 // Replacing a whole file (settings, hives) writes "<name>.tmp.<pid>.<n>"
-// beside it, flushes it to the disk, renames it over the old one and flushes
-// the folder, so a kill, a pulled card or a power loss leaves the old file or
-// the new one. Temporaries of processes killed mid-write are removed by the
+// beside it, flushes it to the disk, renames it over the old one and (unless
+// asked not to) flushes the folder, so a kill, a pulled card or a power loss
+// leaves the old file or the new one; the folder's flush also makes the new
+// one stay once the call returns. Temporaries of processes killed mid-write are removed by the
 // next writer (RemoveStaleTemporaries).
 #pragma once
 
@@ -36,11 +37,15 @@ long ReadFileAt(int fd, off_t at, void* buffer, std::size_t size);
 // open files by path themselves.
 bool IsReadableRegularFile(const std::string& hostPath);
 
+// Whether the folder is flushed after the rename.
+enum class FolderSync { Yes, No };
+
 // Replaces path with bytes as described above. The new file is created with
 // createMode (the process's mask applies), or given exactly keepMode when
 // that is not -1 (an existing file's permissions). false on any failure: the
 // old file is untouched and the temporary removed.
-bool ReplaceFileDurably(const std::string& path, const std::string& bytes, mode_t createMode = 0666, int keepMode = -1);
+bool ReplaceFileDurably(const std::string& path, const std::string& bytes, mode_t createMode = 0666, int keepMode = -1,
+                        FolderSync folderSync = FolderSync::Yes);
 
 // Removes the "<name>.tmp.<pid>.<n>" files in folder whose process no longer runs.
 void RemoveStaleTemporaries(const std::string& folder, const std::string& name);

@@ -292,7 +292,10 @@ bool FileRegistryStore::FlushLocked(RegistryHive hive)
         cache.pending.clear();
         return true;
     }
-    if (!ReplaceFileDurably(path, bytes, 0644))
+    // The folder is not flushed: a power loss may then keep the old file,
+    // never a part of either, as the system's own registry may lose its
+    // last changes.
+    if (!ReplaceFileDurably(path, bytes, 0644, -1, host::FolderSync::No))
         return giveUp();
     cache.bytes = std::move(bytes);
     cache.pending.clear();
