@@ -7,6 +7,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace host {
@@ -159,6 +161,17 @@ bool ReplaceFileDurably(const std::string& path, const std::string& bytes, mode_
         ::close(dir);
     }
     return true;
+}
+
+void CloseAside(int fd)
+{
+    if (fd < 0)
+        return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
 }
 
 void RemoveStaleTemporaries(const std::string& folder, const std::string& name)

@@ -47,6 +47,11 @@ enum class FolderSync { Yes, No };
 bool ReplaceFileDurably(const std::string& path, const std::string& bytes, mode_t createMode = 0666, int keepMode = -1,
                         FolderSync folderSync = FolderSync::Yes);
 
+// Closes fd on a thread of its own (here when none can be started): the
+// last close of a file replaced meanwhile frees its blocks, which on a disk
+// mounted with "discard" waits for the device.
+void CloseAside(int fd);
+
 // Removes the "<name>.tmp.<pid>.<n>" files in folder whose process no longer runs.
 void RemoveStaleTemporaries(const std::string& folder, const std::string& name);
 

@@ -95,6 +95,19 @@ void FileRegistryStore::Cache::Release()
     held = -1;
 }
 
+void FileRegistryStore::Cache::ReleaseAside()
+{
+    // A file another has been renamed over is freed at its last close,
+    // which may wait for the disk: the user interface thread reads the
+    // hives while it starts.
+    struct stat st;
+    if (held >= 0 && fstat(held, &st) == 0 && st.st_nlink == 0) {
+        host::CloseAside(held);
+        held = -1;
+    }
+    Release();
+}
+
 std::string FileRegistryStore::HivePath(RegistryHive hive) const { return folder_ + "/" + HiveName(hive) + ".hive"; }
 
 std::string FileRegistryStore::DefaultFolder()
@@ -124,7 +137,7 @@ bool FileRegistryStore::Refresh(RegistryHive hive)
     std::string bytes;
     int fd = OpenRegularFile(path, O_RDONLY);
     const bool missing = fd < 0 && errno == ENOENT; // a hive never written is empty
-    cache.Release();
+    cache.ReleaseAside();
     if (fd < 0) {
         if (!missing) {
             cache.valid = false;

@@ -58,6 +58,8 @@ private:
         int batchWritable = -1; // in a batch: CanWrite as first asked (1, 0), -1 not yet
         struct stat heldStat {};
         void Release();
+        // As Release, the close of a replaced file on a thread of its own.
+        void ReleaseAside();
     };
     // Brings the hive's cache up to date with its file; false when it cannot be read.
     bool Refresh(RegistryHive hive);
