@@ -11,8 +11,8 @@
 // beside it, flushes it to the disk, renames it over the old one and (unless
 // asked not to) flushes the folder, so a kill, a pulled card or a power loss
 // leaves the old file or the new one; the folder's flush also makes the new
-// one stay once the call returns. Temporaries of processes killed mid-write are removed by the
-// next writer (RemoveStaleTemporaries).
+// one stay once the call returns. Temporaries of processes killed mid-write
+// are removed by the next writer (RemoveStaleTemporaries).
 #pragma once
 
 #include <cstdio>
