@@ -1,5 +1,6 @@
 #include "app/WinMain.h"
 
+#include "app/Common.h"
 #include "app/Dlg.h"
 #include "app/Globals.h"
 #include "app/MyLog.h"
@@ -11,6 +12,7 @@
 #include "mainwindow/FileSearch.h"
 #include "mainwindow/ListView.h"
 #include "mainwindow/MAIN.h"
+#include "platform/media/FrameSource.h"
 #include "platform/win/CurrentDirectory.h"
 #include "platform/win/Files.h"
 #include "playback/VideoView.h"
@@ -105,6 +107,10 @@ void RunProgram()
     LogDebug(AnsiString("================================== Application [Velmorastine] START!  (App Path:") +
              AnsiString(ProgramFolder) + ")========================");
 
+    // The play pane cues the blank test recording as it is made: its
+    // pictures are fetched meanwhile.
+    if (IsDriveReady(ProgramDrive))
+        media::PrefetchPictures(std::u16string(TPlayControl::DummyFilePath().view()));
     if (!password.IsEmpty()) {
         // The prompt becomes the application's main form; the main window
         // waits hidden until the prompt accepts the password.

@@ -13,6 +13,7 @@
 #include "mainwindow/FileSearch.h"
 #include "mainwindow/ListView.h"
 #include "mainwindow/MAIN.h"
+#include "platform/media/FrameSource.h"
 #include "platform/vcl/TestDriver.h"
 #include "platform/win/Files.h"
 #include "playback/VideoView.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -186,6 +188,54 @@ TEST_F(WinMainTest, CreatesEveryWindowInOrderRunsAndEndsInReverse)
     EXPECT_NE(log.find("Application [Velmorastine] END!"), std::string::npos) << log;
     EXPECT_NE(log.find("TPassWordInput::~TPassWordInput() END"), std::string::npos);
     EXPECT_TRUE(driver.Boxes().empty());
+}
+
+// The frame source's prefetches, as asked for.
+class PrefetchRecorder final : public media::FrameSource {
+public:
+    void Prefetch(const std::string& hostPath) override
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        paths_.push_back(hostPath);
+    }
+    std::vector<std::string> Paths()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return paths_;
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::string> paths_;
+};
+
+// The play pane cues the blank test recording as it is made: its pictures
+// are asked for first, before any window, with or without a password.
+TEST_F(WinMainTest, TheStartFetchesTheBlankRecordingBeforeTheWindows)
+{
+    for (const bool password : {false, true}) {
+        SCOPED_TRACE(password);
+        if (password)
+            card.Write("Icon/view", "[SYSTEM]\r\np_m=" + Hex(EncodePassword(AnsiString("pass")).str()) + "\r\n");
+        PrefetchRecorder recorder;
+        media::ScopedFrameSource installed(&recorder);
+        CreationRecorder creation;
+        std::vector<std::string> beforeWindows;
+        creation.afterCreate = [&](const std::string& name) {
+            if (name == "MyLogModule")
+                beforeWindows = recorder.Paths();
+        };
+        TApplication run;
+        TestDriver runDriver(run);
+        runDriver.OnFailure = [](const std::string& failure) { ADD_FAILURE() << failure; };
+        runDriver.Then([] { CloseProgramWindows(); });
+        EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+        const std::vector<std::string> paths = recorder.Paths();
+        ASSERT_FALSE(paths.empty());
+        EXPECT_EQ(paths.front(), card.Host("ffdshow/DummyFile.ASF"));
+        EXPECT_TRUE(beforeWindows.empty()) << "the log comes first, then the fetch, then the windows";
+        EXPECT_EQ(creation.created.at(1), password ? "PassWordInput" : "MainForm");
+    }
 }
 
 TEST_F(WinMainTest, StoredPasswordDecidesTheFirstWindow)
