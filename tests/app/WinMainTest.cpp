@@ -13,7 +13,6 @@
 #include "mainwindow/FileSearch.h"
 #include "mainwindow/ListView.h"
 #include "mainwindow/MAIN.h"
-#include "platform/media/FrameSource.h"
 #include "platform/vcl/TestDriver.h"
 #include "platform/win/Files.h"
 #include "playback/VideoView.h"
@@ -23,11 +22,11 @@
 
 #include "AppCard.h"
 #include "tests/support/FifoGuard.h"
+#include "tests/support/PrefetchRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -190,25 +189,6 @@ TEST_F(WinMainTest, CreatesEveryWindowInOrderRunsAndEndsInReverse)
     EXPECT_TRUE(driver.Boxes().empty());
 }
 
-// The frame source's prefetches, as asked for.
-class PrefetchRecorder final : public media::FrameSource {
-public:
-    void Prefetch(const std::string& hostPath) override
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        paths_.push_back(hostPath);
-    }
-    std::vector<std::string> Paths()
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        return paths_;
-    }
-
-private:
-    std::mutex lock_;
-    std::vector<std::string> paths_;
-};
-
 // The play pane cues the blank test recording as it is made: its pictures
 // are asked for first, before any window, with or without a password.
 TEST_F(WinMainTest, TheStartFetchesTheBlankRecordingBeforeTheWindows)
@@ -217,7 +197,7 @@ TEST_F(WinMainTest, TheStartFetchesTheBlankRecordingBeforeTheWindows)
         SCOPED_TRACE(password);
         if (password)
             card.Write("Icon/view", "[SYSTEM]\r\np_m=" + Hex(EncodePassword(AnsiString("pass")).str()) + "\r\n");
-        PrefetchRecorder recorder;
+        test_support::PrefetchRecorder recorder;
         media::ScopedFrameSource installed(&recorder);
         CreationRecorder creation;
         std::vector<std::string> beforeWindows;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <utility>
 #include <sys/stat.h>
 
@@ -13,6 +12,7 @@
 #include "platform/media/FrameSource.h"
 #include "platform/win/FindFile.h"
 #include "platform/win/MessageWindow.h"
+#include "tests/support/PrefetchRecorder.h"
 #include "tools/asfwriter/AsfWriter.h"
 
 namespace fs = std::filesystem;
@@ -213,25 +213,6 @@ TEST_F(ScanTest, ManyRecordingsEachGetTheirOwnTimes)
     }
 }
 
-// The frame source's prefetches, as asked for.
-class PrefetchRecorder final : public media::FrameSource {
-public:
-    void Prefetch(const std::string& hostPath) override
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        paths_.push_back(hostPath);
-    }
-    std::vector<std::string> Take()
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        return std::exchange(paths_, {});
-    }
-
-private:
-    std::mutex lock_;
-    std::vector<std::string> paths_;
-};
-
 // The start's preparation of the scan guesses, from the headers it read
 // ahead, the recording the list will show first, and has its pictures
 // fetched: the scan and its sort put that one first, through ties, skips
@@ -252,7 +233,7 @@ TEST_F(ScanTest, ThePreparedScanFetchesTheRecordingTheSortPutsFirst)
         {{"a.asf", t}, {"x.asf", 0, 200}}, // a five-digit year sorts by its text
         {{"a.asf", t}, {"sub/early.asf", 1}}, // a subfolder's is not guessed
     };
-    PrefetchRecorder recorder;
+    test_support::PrefetchRecorder recorder;
     media::ScopedFrameSource installed(&recorder);
     for (int many = 0; many < 2; ++many) {
         for (const std::vector<File>& files : cases) {
