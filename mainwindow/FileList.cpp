@@ -5,6 +5,7 @@
 #include "app/Common.h"
 #include "app/MyLog.h"
 #include "app/ProgBar.h"
+#include "platform/host/CivilDate.h"
 #include "platform/media/FrameSource.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/CodePage.h"
@@ -195,6 +196,53 @@ UnicodeString RecordingFolderOf(const UnicodeString& programFolder)
     return root > 0 ? programFolder.SubString(1, root + 1) + u"DATA" : programFolder;
 }
 
+namespace {
+
+// A date before the year 10000 writes its text in a fixed width, so the
+// texts of two such dates sort as their whole seconds do; a later year, or
+// a value past the converter's range (all zeros), sorts only by its text.
+constexpr std::uint64_t kTicksPerSecond = 10000000;
+constexpr std::uint64_t kYear10000 =
+    static_cast<std::uint64_t>(host::DaysFromCivil(10000, 1, 1) - host::DaysFromCivil(1601, 1, 1)) * 86400 *
+    kTicksPerSecond;
+
+// As the scan takes a file: read, of a size above 0 as the recorder's rule
+// reads it, with a path the 8-bit buffer holds.
+bool IsTaken(const win::ReadAheadFiles::File& f, std::u16string_view prefix)
+{
+    return f.got >= 0 && static_cast<std::int32_t>(static_cast<std::uint32_t>(f.size)) > 0 &&
+        FitsPathBuffer(prefix, f.name);
+}
+
+std::uint64_t CreationOf(const win::ReadAheadFiles::File& f)
+{
+    std::uint64_t creation = 0;
+    std::uint64_t duration = 0;
+    ReadAsfTimes(f.bytes, static_cast<std::size_t>(f.got), creation, duration);
+    return creation;
+}
+
+// The first by the date texts, then the names; empty when none is taken.
+std::u16string_view FirstByText(const win::ReadAheadFiles& files, std::u16string_view prefix)
+{
+    Digits firstDate;
+    std::u16string_view firstName;
+    for (std::size_t k = 0; k < files.Count(); ++k) {
+        const win::ReadAheadFiles::File f = files.At(k);
+        if (!IsTaken(f, prefix))
+            continue;
+        const Digits date = DateDigits(CreationOf(f));
+        const int order = firstName.empty() ? -1 : date.View().compare(firstDate.View());
+        if (order < 0 || (order == 0 && f.name < firstName)) {
+            firstDate = date;
+            firstName = f.name;
+        }
+    }
+    return firstName;
+}
+
+} // namespace
+
 std::u16string FirstRecordingOf(const win::ReadAheadFiles& files)
 {
     const std::u16string_view pattern = files.Pattern();
@@ -202,23 +250,22 @@ std::u16string FirstRecordingOf(const win::ReadAheadFiles& files)
     if (slash == std::u16string_view::npos)
         return {};
     const std::u16string_view prefix = pattern.substr(0, slash + 1);
-    Digits firstDate;
+    // By the seconds, without a text a file, while every date allows it
+    // (the sort's order: the date text, then the path, of one prefix here).
+    std::uint64_t firstSeconds = 0;
     std::u16string_view firstName;
     for (std::size_t k = 0; k < files.Count(); ++k) {
         const win::ReadAheadFiles::File f = files.At(k);
-        // As the scan takes a file: read, of a size above 0 as the
-        // recorder's rule reads it, with a path the 8-bit buffer holds.
-        if (f.got < 0 || static_cast<std::int32_t>(static_cast<std::uint32_t>(f.size)) <= 0 ||
-            !FitsPathBuffer(prefix, f.name))
+        if (!IsTaken(f, prefix))
             continue;
-        std::uint64_t creation = 0;
-        std::uint64_t duration = 0;
-        ReadAsfTimes(f.bytes, static_cast<std::size_t>(f.got), creation, duration);
-        const Digits date = DateDigits(creation);
-        // The sort's order: the date text, then the path (one prefix here).
-        const int order = firstName.empty() ? -1 : date.View().compare(firstDate.View());
-        if (order < 0 || (order == 0 && f.name < firstName)) {
-            firstDate = date;
+        const std::uint64_t creation = CreationOf(f);
+        if (creation >= kYear10000) {
+            firstName = FirstByText(files, prefix);
+            break;
+        }
+        const std::uint64_t seconds = creation / kTicksPerSecond;
+        if (firstName.empty() || seconds < firstSeconds || (seconds == firstSeconds && f.name < firstName)) {
+            firstSeconds = seconds;
             firstName = f.name;
         }
     }

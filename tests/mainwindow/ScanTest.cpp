@@ -227,7 +227,7 @@ TEST_F(ScanTest, ThePreparedScanFetchesTheRecordingTheSortPutsFirst)
     const std::uint64_t t = asfwriter::FileTimeOf(2024, 5, 17, 9, 30, 0);
     const std::vector<std::vector<File>> cases = {
         {{"b.asf", t + kMinute}, {"c.asf", t}, {"a.asf", t + 2 * kMinute}},
-        {{"a.asf", t + 5}, {"B.asf", t}, {"c.asf", t + kMinute}}, // one second: by code units
+        {{"a.asf", t}, {"B.asf", t + 5}, {"c.asf", t + kMinute}}, // one second: by code units
         {{"a.asf", t}, {"z.asf", 0, 1}, {"e.asf", 0, 0}}, // too short: zeros, 1601; empty: skipped
         {{"a.asf", t}, {"d.asf", std::uint64_t{1} << 63}}, // no date: all zeros, first
         {{"a.asf", t}, {"x.asf", 0, 200}}, // a five-digit year sorts by its text
