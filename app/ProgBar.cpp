@@ -134,11 +134,17 @@ void TProgForm::SetProgress(int position, int maximum, int kind)
 {
     ProgressBar1->SetMax(maximum);
     ProgressBar1->SetPosition(position);
-    if (kind == kProgressCountOfTotal)
+    if (kind == kProgressCountOfTotal) {
         Label1->SetCaption(UnicodeString(FTitle) +
                            Format(u"  [%s/%s]", UnicodeString(position), UnicodeString(maximum)));
-    else if (kind == kProgressCountItems)
-        Label1->SetCaption(UnicodeString(FTitle) + Format(u"\u3000[%s件]", UnicodeString(position)));
+    } else if (kind == kProgressCountItems) {
+        // Joined in place, without Format: a scan sets it every tenth file.
+        UnicodeString text(FTitle);
+        text += u"\u3000[";
+        text += UnicodeString(position);
+        text += u"件]";
+        Label1->SetCaption(text);
+    }
     Repaint();
     Application->ProcessMessages();
 }

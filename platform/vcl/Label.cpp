@@ -51,13 +51,22 @@ std::vector<UnicodeString> TLabel::Lines() const
 
 int TLabel::TextWidthPx() const
 {
+    // One line, as most captions are: measured as it stands (a progress
+    // counter sets one every few files).
+    if (Caption().view().find(u'\n') == std::u16string_view::npos)
+        return TCanvas::TextWidthOf(*Font(), Caption());
     int w = 0;
     for (const UnicodeString& line : Lines())
         w = std::max(w, TCanvas::TextWidthOf(*Font(), line));
     return w;
 }
 
-int TLabel::TextHeightPx() const { return static_cast<int>(Lines().size()) * Font()->PixelHeight(); }
+int TLabel::TextHeightPx() const
+{
+    // As many lines as Lines() makes, without making them.
+    const std::u16string_view text = Caption().view();
+    return static_cast<int>(std::count(text.begin(), text.end(), u'\n') + 1) * Font()->PixelHeight();
+}
 
 void TLabel::AdjustSize()
 {

@@ -42,6 +42,12 @@ TEST_F(PaintTest, LabelSizesToItsWidestLine)
     label->Font()->SetHeight(-16); // own font: no longer follows
     form->Font()->SetHeight(-20);
     EXPECT_EQ(label->Font()->Height(), -16);
+    label->SetCaption(u"確認確認確認"); // one line
+    EXPECT_EQ(label->Width(), 96);
+    EXPECT_EQ(label->Height(), 16);
+    label->SetCaption(u"\n\r\n");
+    EXPECT_EQ(label->Width(), 0);
+    EXPECT_EQ(label->Height(), 48);
 }
 
 TEST_F(PaintTest, ACaptionWiderThanItsLabelIsNarrowedToIt)
