@@ -790,12 +790,18 @@ private:
 
 // Goes through the slots in order, reading (in the program's own table of
 // descriptors) those no helper has taken and waiting for the others, then
-// hands them all to `whenRead`.
+// hands them all to `whenRead`. A search closed once every slot was read
+// (its caller read them all first) still reports them; one closed before,
+// not.
 void ReportWhenRead(const Search* s, ReadAhead* a, WhenRead whenRead)
 {
     for (std::size_t k = 0; k < a->entries.size(); ++k) {
-        if (a->stop.load(std::memory_order_relaxed))
-            return;
+        if (a->stop.load(std::memory_order_relaxed)) {
+            for (std::size_t rest = k; rest < a->entries.size(); ++rest)
+                if (a->slots[rest].state.load(std::memory_order_acquire) != ReadAhead::Done)
+                    return;
+            break;
+        }
         AwaitSlot(*s, *a, k);
     }
     whenRead(SlotFiles(*s, *a));

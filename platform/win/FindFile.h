@@ -124,8 +124,10 @@ using WhenRead = void (*)(const ReadAheadFiles& files);
 // With `whenRead`, a few files are read ahead too, and once every file it
 // reads ahead is read, `whenRead` is called with them, on a thread of the
 // search's own (which FindClose waits for): a guess at what the search
-// will bring, made before its caller gets there. Not called when the
-// listing failed, nothing was to be read, or the search was closed first.
+// will bring, made before its caller gets there (or as it closes the
+// search, when it read every one of them first). Not called when the
+// listing failed, nothing was to be read, or the search was closed before
+// all of them were read.
 inline constexpr std::uint64_t kPreparedSearchLifetimeMs = 5000;
 void PrepareSearch(std::u16string_view pattern, FindDetail detail, std::size_t size, std::size_t limit,
                    bool (*wanted)(std::u16string_view name), WhenRead whenRead = nullptr);

@@ -574,6 +574,30 @@ TEST_F(PreparedSearchThreadTest, APreparationHandsWhatItReadToWhenRead)
     EXPECT_EQ(Names(u"E:\\FEW\\*.txt"), std::vector<std::u16string>{u"skip.txt"}) << "taken: it holds no folder open";
 }
 
+// A search its caller read through and closed before the preparation's
+// own thread came to its end still hands what was read to whenRead, once:
+// the start's guess at the first recording must not be lost to a close.
+TEST_F(PreparedSearchThreadTest, ASearchReadThroughBeforeItsCloseStillReportsWhatWasRead)
+{
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        gReported.clear();
+        PrepareSearch(u"E:\\BIG\\*.*", FindDetail::NamesAndKinds, 102, SIZE_MAX, IsAsfName, RecordRead);
+        WIN32_FIND_DATAW data;
+        HANDLE h = FindFirstFileW(u"E:\\BIG\\*.*", &data, FindDetail::NamesAndKinds);
+        ASSERT_NE(h, reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)));
+        char buffer[102];
+        do {
+            if (IsAsfName(data.cFileName))
+                ReadFoundFile(h, buffer, sizeof buffer);
+        } while (FindNextFileW(h, &data));
+        FindClose(h);
+        std::lock_guard lock(gReportedLock);
+        ASSERT_EQ(gReported.size(), 1u);
+        EXPECT_EQ(gReported[0].names.size(), std::size_t{kFiles + 1});
+    }
+}
+
 // Past its limit, a preparation reads the first of the limit in the
 // search's order (not as the folder lists them); a name the host spells
 // otherwise is read by its host spelling; the search that takes the
