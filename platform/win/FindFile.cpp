@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -309,6 +310,141 @@ void Append(Search& s, std::u16string_view name, std::string_view host, const st
     Append(s, EntryOf(st), name, host);
 }
 
+// A folder's entries as the kernel lists them, a block at a time. A large
+// folder's blocks are taken on a thread of its own, a few ahead, while the
+// caller goes through those it has: the kernel's part of the listing and
+// the caller's part run side by side instead of one after the other.
+class DirBlocks {
+public:
+    // Folders this large (ext4 gives about 37 bytes a short name) are read
+    // ahead.
+    static constexpr off_t kAheadFrom = 64 * 1024;
+
+    DirBlocks(int fd, off_t folderSize) : fd_(fd)
+    {
+        void* at = mmap(nullptr, kBlocks * kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED)
+            return;
+        blocks_ = static_cast<char*>(at);
+        if (folderSize < kAheadFrom)
+            return;
+        try {
+            reader_ = std::thread([this] { ReadAhead(); });
+        } catch (const std::system_error&) {
+            // Read as they are asked for.
+        }
+    }
+    DirBlocks(const DirBlocks&) = delete;
+    DirBlocks& operator=(const DirBlocks&) = delete;
+    ~DirBlocks()
+    {
+        if (reader_.joinable()) {
+            stop_.store(true, std::memory_order_relaxed);
+            for (Block& b : filled_) {
+                b.bytes.store(kStopped, std::memory_order_release);
+                b.bytes.notify_all();
+            }
+            reader_.join();
+        }
+        if (blocks_ != nullptr)
+            munmap(blocks_, kBlocks * kBlockBytes);
+    }
+    bool ok() const { return blocks_ != nullptr; }
+
+    // The next block of entries, empty at the end of the folder or on an
+    // error (as readdir ends); valid until the next call.
+    std::string_view Next()
+    {
+        if (blocks_ == nullptr || ended_)
+            return {};
+        const std::size_t k = next_++ % kBlocks;
+        if (next_ > 1)
+            Release((next_ - 2) % kBlocks);
+        long got = 0;
+        if (reader_.joinable()) {
+            Block& b = filled_[k];
+            for (long v = b.bytes.load(std::memory_order_acquire); v == kFree;
+                 v = b.bytes.load(std::memory_order_acquire))
+                b.bytes.wait(v, std::memory_order_acquire);
+            got = b.bytes.load(std::memory_order_acquire);
+        } else {
+            got = getdents64(fd_, blocks_ + k * kBlockBytes, kBlockBytes);
+        }
+        if (got <= 0) {
+            ended_ = true;
+            return {};
+        }
+        return std::string_view(blocks_ + k * kBlockBytes, static_cast<std::size_t>(got));
+    }
+
+private:
+    static constexpr std::size_t kBlocks = 4;
+    static constexpr std::size_t kBlockBytes = 32 * 1024;
+    // A block's state: the bytes the kernel gave, 0 at the end, -1 for an
+    // error, or one of these.
+    static constexpr long kFree = -2;
+    static constexpr long kStopped = -3;
+    struct Block {
+        std::atomic<long> bytes{kFree};
+    };
+
+    void Release(std::size_t k)
+    {
+        if (!reader_.joinable())
+            return;
+        filled_[k].bytes.store(kFree, std::memory_order_release);
+        filled_[k].bytes.notify_all();
+    }
+
+    void ReadAhead()
+    {
+        for (std::size_t n = 0;; ++n) {
+            Block& b = filled_[n % kBlocks];
+            // Waits for the caller to be done with the block.
+            for (long v = b.bytes.load(std::memory_order_acquire); v != kFree;
+                 v = b.bytes.load(std::memory_order_acquire)) {
+                if (stop_.load(std::memory_order_relaxed))
+                    return;
+                b.bytes.wait(v, std::memory_order_acquire);
+            }
+            if (stop_.load(std::memory_order_relaxed))
+                return;
+            const long got = getdents64(fd_, blocks_ + (n % kBlocks) * kBlockBytes, kBlockBytes);
+            b.bytes.store(got < 0 ? -1 : got, std::memory_order_release);
+            b.bytes.notify_all();
+            if (got <= 0)
+                return;
+        }
+    }
+
+    int fd_;
+    char* blocks_ = nullptr;
+    Block filled_[kBlocks];
+    std::size_t next_ = 0;
+    bool ended_ = false;
+    std::atomic<bool> stop_{false};
+    std::thread reader_;
+};
+
+// Calls `each(name, type)` for every entry of a block getdents64 filled,
+// never past the block's end.
+template <typename Each>
+void ForEachEntry(std::string_view block, Each&& each)
+{
+    constexpr std::size_t kName = offsetof(struct dirent64, d_name);
+    std::size_t at = 0;
+    while (at + kName < block.size()) {
+        unsigned short length = 0;
+        std::memcpy(&length, block.data() + at + offsetof(struct dirent64, d_reclen), sizeof length);
+        if (length <= kName || length > block.size() - at)
+            return;
+        const unsigned char type = static_cast<unsigned char>(block[at + offsetof(struct dirent64, d_type)]);
+        const char* name = block.data() + at + kName;
+        each(std::string_view(name, strnlen(name, length - kName)), type);
+        at += length;
+    }
+}
+
 // Builds the snapshot; 0 or the error code.
 DWORD Collect(std::u16string_view path, Search& s, FindDetail detail)
 {
@@ -353,15 +489,8 @@ DWORD Collect(std::u16string_view path, Search& s, FindDetail detail)
         return ERROR_PATH_NOT_FOUND;
     s.drive = dir.drive;
     const int fd = open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const int listFd = fd < 0 ? -1 : fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    DIR* d = listFd < 0 ? nullptr : fdopendir(listFd);
-    if (d == nullptr) {
-        if (listFd >= 0)
-            close(listFd);
-        if (fd >= 0)
-            close(fd);
+    if (fd < 0)
         return ERROR_ACCESS_DENIED;
-    }
     s.folder = fd;
     if (!dir.isRoot) {
         if (Matches(pattern, u"."))
@@ -384,24 +513,29 @@ DWORD Collect(std::u16string_view path, Search& s, FindDetail detail)
     };
     const Entry fileKind = kindEntry(S_IFREG), folderKind = kindEntry(S_IFDIR);
     std::u16string wide;
-    while (const dirent* e = readdir(d)) {
-        const std::string_view host(e->d_name);
-        if (host == "." || host == "..")
-            continue;
+    const auto take = [&](std::string_view host, unsigned char type) {
+        if (host.empty() || host == "." || host == "..")
+            return;
         if (!Utf8ToUtf16(host, wide) || !IsWindowsName(wide) || !Matches(pattern, wide))
-            continue;
+            return;
         // As many UTF-16 units as UTF-8 bytes only when every byte is ASCII.
         const bool ascii = wide.size() == host.size();
-        if (detail == FindDetail::NamesAndKinds && (e->d_type == DT_REG || e->d_type == DT_DIR)) {
-            Append(s, e->d_type == DT_DIR ? folderKind : fileKind, wide, ascii ? std::string_view() : host);
-            continue;
+        if (detail == FindDetail::NamesAndKinds && (type == DT_REG || type == DT_DIR)) {
+            Append(s, type == DT_DIR ? folderKind : fileKind, wide, ascii ? std::string_view() : host);
+            return;
         }
         struct stat st {};
-        if (fstatat(fd, e->d_name, &st, 0) != 0)
-            continue; // a dangling link
+        if (fstatat(fd, std::string(host).c_str(), &st, 0) != 0)
+            return; // a dangling link
         Append(s, wide, host, st);
+    };
+    {
+        DirBlocks blocks(fd, dst.st_size);
+        if (!blocks.ok())
+            return ERROR_NOT_ENOUGH_MEMORY;
+        for (std::string_view block = blocks.Next(); !block.empty(); block = blocks.Next())
+            ForEachEntry(block, take);
     }
-    closedir(d);
     // Sorted through pointers: the entries themselves move once.
     std::vector<SortItem> order(out.size());
     for (size_t i = 0; i < out.size(); ++i) {

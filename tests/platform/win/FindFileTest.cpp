@@ -339,6 +339,47 @@ protected:
     }
 };
 
+// A folder large enough for its listing to be read ahead on a thread of
+// its own lists as a small one does: every name once, in order, with its
+// kind, in both details.
+TEST_F(FindFileReadAheadThreadTest, ALargeFolderListsWholeAndInOrder)
+{
+    constexpr int kMany = 4000;
+    const auto nameOf = [](int i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "n%04d%s.asf", i, i % 3 == 0 ? "_with_a_longer_name" : "");
+        return std::string(name);
+    };
+    for (int i = kMany - 1; i >= 0; --i)
+        card.WriteFile("HUGE/" + nameOf(i), "");
+    card.MakeFolder("HUGE/sub");
+    struct stat folder {};
+    ASSERT_EQ(stat((card.Root() + "/HUGE").c_str(), &folder), 0);
+    ASSERT_GE(folder.st_size, 64 * 1024) << "too small to be read ahead";
+    for (const FindDetail detail : {FindDetail::NamesAndKinds, FindDetail::Full}) {
+        std::vector<std::u16string> names;
+        std::vector<bool> folders;
+        WIN32_FIND_DATAW data;
+        HANDLE h = FindFirstFileW(u"E:\\HUGE\\*.*", &data, detail);
+        ASSERT_NE(h, reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)));
+        do {
+            names.push_back(data.cFileName);
+            folders.push_back((data.dwFileAttributes & faDirectory) != 0);
+        } while (FindNextFileW(h, &data));
+        FindClose(h);
+        ASSERT_EQ(names.size(), std::size_t{kMany + 3});
+        EXPECT_EQ(names[0], u".");
+        EXPECT_EQ(names[1], u"..");
+        for (int i = 0; i < kMany; ++i) {
+            const std::string want = nameOf(i);
+            ASSERT_EQ(names[i + 2], std::u16string(want.begin(), want.end())) << i;
+            ASSERT_FALSE(folders[i + 2]) << i;
+        }
+        EXPECT_EQ(names.back(), u"sub");
+        EXPECT_TRUE(folders.back());
+    }
+}
+
 // Every file read ahead gives what a read as it comes gives: its bytes and
 // size, a fifo refused, a larger read done afresh; a card pulled since
 // answers no more.
