@@ -537,19 +537,31 @@ DWORD Collect(std::u16string_view path, Search& s, FindDetail detail)
             ForEachEntry(block, take);
     }
     // Sorted through pointers: the entries themselves move once.
-    std::vector<SortItem> order(out.size());
-    for (size_t i = 0; i < out.size(); ++i) {
-        order[i] = {s.names.KeyOf(out[i]), {0, 0}, out[i].rank, &out[i]};
-        SetHeads(order[i], s.names.narrow);
-    }
+    std::vector<SortItem> order;
+    order.reserve(out.size());
+    for (Entry& e : out)
+        SetHeads(order.emplace_back(SortItem{s.names.KeyOf(e), {0, 0}, e.rank, &e}), s.names.narrow);
     const Names& names = s.names;
     std::sort(order.begin(), order.end(),
               [&names](const SortItem& a, const SortItem& b) { return SortOrder(names, a, b); });
-    std::vector<Entry> sorted;
-    sorted.reserve(out.size());
-    for (const SortItem& item : order)
-        sorted.push_back(*item.entry);
-    out = std::move(sorted);
+    // Into their places where they are, a cycle of the order at a time (no
+    // second list): place j takes the entry order[j] points to.
+    Entry* const at = out.data();
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (order[k].entry == nullptr)
+            continue;
+        const Entry first = at[k];
+        for (size_t j = k;;) {
+            const auto from = static_cast<size_t>(order[j].entry - at);
+            order[j].entry = nullptr;
+            if (from == k) {
+                at[j] = first;
+                break;
+            }
+            at[j] = at[from];
+            j = from;
+        }
+    }
     return out.empty() ? ERROR_FILE_NOT_FOUND : 0;
 }
 
