@@ -427,7 +427,8 @@ private:
 };
 
 // Calls `each(name, type)` for every entry of a block getdents64 filled,
-// never past the block's end.
+// never past the block's end; each name is followed by a NUL in the block
+// (an entry without one is skipped).
 template <typename Each>
 void ForEachEntry(std::string_view block, Each&& each)
 {
@@ -440,7 +441,8 @@ void ForEachEntry(std::string_view block, Each&& each)
             return;
         const unsigned char type = static_cast<unsigned char>(block[at + offsetof(struct dirent64, d_type)]);
         const char* name = block.data() + at + kName;
-        each(std::string_view(name, strnlen(name, length - kName)), type);
+        if (const std::size_t n = strnlen(name, length - kName); n < length - kName)
+            each(std::string_view(name, n), type);
         at += length;
     }
 }
@@ -525,7 +527,7 @@ DWORD Collect(std::u16string_view path, Search& s, FindDetail detail)
             return;
         }
         struct stat st {};
-        if (fstatat(fd, std::string(host).c_str(), &st, 0) != 0)
+        if (fstatat(fd, host.data(), &st, 0) != 0) // NUL-ended in its block
             return; // a dangling link
         Append(s, wide, host, st);
     };
