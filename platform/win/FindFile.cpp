@@ -42,6 +42,7 @@ struct Entry {
     std::uint32_t hostAt = 0;
     std::uint32_t hostLength = 0;
     int rank = 2; // "." first, ".." next, then the names
+    std::uint32_t slot = 0; // its read-ahead slot + 1, or 0
     DWORD attributes = 0;
     std::uint64_t size = 0;
     FILETIME created, accessed, written;
@@ -97,9 +98,10 @@ struct ReadResult {
 };
 
 // The first bytes of the files a search's caller will read, read ahead on
-// helper threads in the search's order. A slot is taken once, by a helper
-// or by the caller that comes to it first; the caller waits only for a
-// slot a helper is reading.
+// helper threads. A slot is taken once, by a helper or by the caller that
+// comes to it first; the caller waits only for a slot a helper is reading.
+// A large folder's slots are added as it is listed, so that the reads run
+// beside the listing; a helper waits for the slots not yet added.
 struct ReadAhead {
     enum : int { Free, Reading, Done };
     struct Slot {
@@ -107,9 +109,9 @@ struct ReadAhead {
         ReadResult result;
     };
     static_assert(std::is_trivially_destructible_v<Slot>);
-    // The slots, then the bytes read, in one mapping of their own: given
-    // back to the allocator, a megabyte freed on a helper's arena stayed
-    // there, resident, for the rest of the program.
+    // The slots, the bytes read and the names to open, in one mapping of
+    // their own: given back to the allocator, a megabyte freed on a
+    // helper's arena stayed there, resident, for the rest of the program.
     struct Block {
         void* at = nullptr;
         std::size_t length = 0;
@@ -122,28 +124,102 @@ struct ReadAhead {
                 munmap(at, length);
         }
     };
-    // False when there is no room.
-    bool Allocate(std::size_t count)
+    // Room for `count` slots of `size` bytes and `nameBytes` of their names
+    // (each NUL included); false when there is none. The pages are made
+    // present by the adding thread as it comes to them: first touches by
+    // six helpers side by side wait for one another on the page table's
+    // lock.
+    bool Allocate(std::size_t count, std::size_t size, std::size_t nameBytes)
     {
-        const std::size_t slotBytes = (count * sizeof(Slot) + 63) / 64 * 64;
-        block.length = slotBytes + count * size;
-        // Made present at once: first touches by six helpers side by side
-        // wait for one another on the page table's lock.
-        void* at =
-            mmap(nullptr, block.length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        const auto line = [](std::size_t n) { return (n + 63) / 64 * 64; };
+        const std::size_t slotBytes = line(count * sizeof(Slot));
+        const std::size_t readBytes = line(count * size);
+        const std::size_t nameAtBytes = line(count * sizeof(std::uint32_t));
+        block.length = slotBytes + readBytes + nameAtBytes + nameBytes;
+        void* at = mmap(nullptr, block.length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (at == MAP_FAILED)
             return false;
         block.at = at;
-        slots = std::uninitialized_value_construct_n(static_cast<Slot*>(at), count) - count;
-        bytes = static_cast<std::uint8_t*>(at) + slotBytes;
+        auto* base = static_cast<std::uint8_t*>(at);
+        slots = reinterpret_cast<Slot*>(base);
+        bytes = base + slotBytes;
+        nameAt = reinterpret_cast<std::uint32_t*>(bytes + readBytes);
+        names = reinterpret_cast<char*>(base + slotBytes + readBytes + nameAtBytes);
+        capacity = count;
+        nameRoom = nameBytes;
+        this->size = size;
         return true;
     }
+    // Adds the file named `host` (below the search's folder); its slot + 1,
+    // or 0 when there is no room. Seen by the helpers once published.
+    std::uint32_t Add(std::string_view host)
+    {
+        if (added == capacity || host.size() >= nameRoom - namesUsed) {
+            full = true;
+            return 0;
+        }
+        new (&slots[added]) Slot();
+        bytes[added * size] = 0;
+        nameAt[added] = static_cast<std::uint32_t>(namesUsed);
+        std::memcpy(names + namesUsed, host.data(), host.size());
+        names[namesUsed + host.size()] = '\0';
+        namesUsed += host.size() + 1;
+        return static_cast<std::uint32_t>(++added);
+    }
+    // Hands the slots added so far to the helpers; `last` when no more come.
+    void Publish(bool last)
+    {
+        published.store(added | (last ? kLast : 0), std::memory_order_release);
+        published.notify_all();
+    }
+    // Whether slot k is there to read; waits while it may still come.
+    bool AwaitPublished(std::size_t k) const
+    {
+        for (std::uint64_t v = published.load(std::memory_order_acquire);;
+             v = published.load(std::memory_order_acquire)) {
+            if ((v & ~kLast) > k)
+                return true;
+            if ((v & kLast) != 0 || stop.load(std::memory_order_relaxed))
+                return false;
+            published.wait(v, std::memory_order_acquire);
+        }
+    }
+    const char* NameOf(std::size_t k) const { return names + nameAt[k]; }
+    // Slot k's state, result and bytes into the cache.
+    void Prefetch(std::size_t k) const
+    {
+        __builtin_prefetch(&slots[k]);
+        __builtin_prefetch(bytes + k * size);
+        __builtin_prefetch(bytes + (k + 1) * size - 1);
+    }
+    // Stops the helpers, and frees those waiting for slots to come.
+    void Stop()
+    {
+        stop.store(true, std::memory_order_relaxed);
+        published.fetch_or(kLast, std::memory_order_release);
+        published.notify_all();
+        JoinHelpers();
+    }
+
+    static constexpr std::uint64_t kLast = std::uint64_t{1} << 63;
     std::size_t size = 0; // bytes read of each file
-    std::vector<std::uint32_t> entries; // the entries to read, in the search's order
-    std::vector<std::uint32_t> slotOf; // an entry's slot + 1, or 0
+    std::size_t capacity = 0;
+    std::size_t added = 0; // by the one thread that adds
+    std::size_t nameRoom = 0;
+    std::size_t namesUsed = 0;
+    bool full = false; // a file found no room
+    std::atomic<std::uint64_t> published{0}; // the slots added, and kLast
+    // What whenRead is given, in the search's order: an entry and its slot.
+    struct Reported {
+        std::uint32_t entry;
+        std::uint32_t slot;
+    };
+    std::vector<Reported> report;
     Block block;
     Slot* slots = nullptr;
     std::uint8_t* bytes = nullptr; // `size` a slot
+    std::uint32_t* nameAt = nullptr; // a slot's name in `names`
+    char* names = nullptr;
     std::atomic<std::size_t> nextSlot{0};
     std::atomic<bool> stop{false};
     std::vector<std::thread> helpers;
@@ -173,18 +249,26 @@ struct Search {
     Search& operator=(const Search&) = delete;
     ~Search()
     {
-        if (ahead) {
-            ahead->stop = true;
-            ahead->JoinHelpers();
-        }
+        if (ahead)
+            ahead->Stop();
         if (folder >= 0)
             close(folder);
     }
 };
 
+// What a search reads ahead of the files it lists: `size` bytes of each
+// of the first `limit` files `wanted` names.
+struct ReadPlan {
+    std::size_t size = 0;
+    std::size_t limit = 0;
+    bool (*wanted)(std::u16string_view name) = nullptr;
+};
+
 // Below, with the reads.
 std::size_t StartReadAhead(Search& s, std::size_t size, std::size_t limit, bool (*wanted)(std::u16string_view name),
                            WhenRead whenRead = nullptr, std::u16string_view pattern = {});
+ReadAhead* StreamReadAhead(Search& s, const ReadPlan& plan, off_t folderSize);
+std::size_t FinishStreamedReadAhead(Search& s, const ReadPlan& plan, WhenRead whenRead, std::u16string_view pattern);
 
 std::mutex& SearchMutex()
 {
@@ -350,6 +434,7 @@ public:
             munmap(blocks_, kBlocks * kBlockBytes);
     }
     bool ok() const { return blocks_ != nullptr; }
+    bool ReadsAhead() const { return reader_.joinable(); }
 
     // The next block of entries, empty at the end of the folder or on an
     // error (as readdir ends); valid until the next call.
@@ -447,8 +532,9 @@ void ForEachEntry(std::string_view block, Each&& each)
     }
 }
 
-// Builds the snapshot; 0 or the error code.
-DWORD Collect(std::u16string_view path, Search& s, FindDetail detail)
+// Builds the snapshot; 0 or the error code. With a plan, a large folder's
+// files are read ahead as they are listed.
+DWORD Collect(std::u16string_view path, Search& s, FindDetail detail, const ReadPlan* plan = nullptr)
 {
     std::vector<Entry>& out = s.entries;
     size_t cut = path.find_last_of(u"\\/");
@@ -515,6 +601,7 @@ DWORD Collect(std::u16string_view path, Search& s, FindDetail detail)
     };
     const Entry fileKind = kindEntry(S_IFREG), folderKind = kindEntry(S_IFDIR);
     std::u16string wide;
+    ReadAhead* stream = nullptr;
     const auto take = [&](std::string_view host, unsigned char type) {
         if (host.empty() || host == "." || host == "..")
             return;
@@ -524,19 +611,30 @@ DWORD Collect(std::u16string_view path, Search& s, FindDetail detail)
         const bool ascii = wide.size() == host.size();
         if (detail == FindDetail::NamesAndKinds && (type == DT_REG || type == DT_DIR)) {
             Append(s, type == DT_DIR ? folderKind : fileKind, wide, ascii ? std::string_view() : host);
-            return;
+        } else {
+            struct stat st {};
+            if (fstatat(fd, host.data(), &st, 0) != 0) // NUL-ended in its block
+                return; // a dangling link
+            Append(s, wide, host, st);
         }
-        struct stat st {};
-        if (fstatat(fd, host.data(), &st, 0) != 0) // NUL-ended in its block
-            return; // a dangling link
-        Append(s, wide, host, st);
+        Entry& e = s.entries.back();
+        if (stream != nullptr && (e.attributes & faDirectory) == 0 && plan->wanted(wide)) {
+            e.slot = stream->Add(host);
+            // A few at a time: each hand-over may wake a helper.
+            if (stream->added % 16 == 0)
+                stream->Publish(false);
+        }
     };
     {
         DirBlocks blocks(fd, dst.st_size);
         if (!blocks.ok())
             return ERROR_NOT_ENOUGH_MEMORY;
+        if (plan != nullptr && blocks.ReadsAhead())
+            stream = StreamReadAhead(s, *plan, dst.st_size);
         for (std::string_view block = blocks.Next(); !block.empty(); block = blocks.Next())
             ForEachEntry(block, take);
+        if (stream != nullptr)
+            stream->Publish(true);
     }
     // Sorted through pointers: the entries themselves move once.
     std::vector<SortItem> order;
@@ -730,8 +828,13 @@ void PrepareSearch(std::u16string_view pattern, FindDetail detail, std::size_t s
     PreparedSearch* raw = p.get();
     try {
         p->worker = std::thread([raw, size, limit, wanted, whenRead] {
-            raw->error = Collect(raw->pattern, *raw->search, raw->detail);
-            if (raw->error == 0)
+            const ReadPlan plan{size, limit, wanted};
+            raw->error = Collect(raw->pattern, *raw->search, raw->detail, &plan);
+            if (raw->error != 0)
+                return;
+            if (raw->search->ahead) // its helpers read as the folder was listed
+                FinishStreamedReadAhead(*raw->search, plan, whenRead, raw->pattern);
+            else
                 StartReadAhead(*raw->search, size, limit, wanted, whenRead, raw->pattern);
         });
     } catch (const std::system_error&) {
@@ -828,24 +931,28 @@ BOOL FindClose(HANDLE search)
 
 namespace {
 
-// One open below the search's folder, a seek to the end for the size, one
-// read, one close.
-ReadResult ReadEntry(const Search& s, const Entry& e, void* buffer, std::size_t size)
+// The name of entry e below the search's folder (or its whole host path):
+// its host spelling, or the ASCII name itself, put in `ascii`.
+const char* HostNameOf(const Search& s, const Entry& e, char (&ascii)[MAX_PATH + 1])
+{
+    if (const char* host = s.names.HostOf(e))
+        return host;
+    const std::u16string_view name = s.names.Of(e);
+    size_t n = 0;
+    for (; n < name.size() && n < MAX_PATH; ++n)
+        ascii[n] = static_cast<char>(name[n]);
+    ascii[n] = 0;
+    return ascii;
+}
+
+// One open below the folder, a seek to the end for the size, one read, one
+// close.
+ReadResult ReadHost(int folder, const char* host, void* buffer, std::size_t size)
 {
     ReadResult r;
-    char ascii[MAX_PATH + 1];
-    const char* host = s.names.HostOf(e);
-    if (host == nullptr) {
-        const std::u16string_view name = s.names.Of(e);
-        size_t n = 0;
-        for (; n < name.size() && n < MAX_PATH; ++n)
-            ascii[n] = static_cast<char>(name[n]);
-        ascii[n] = 0;
-        host = ascii;
-    }
     // Never blocks on a fifo or a device put there meanwhile: only a
     // regular file is read.
-    const int fd = openat(s.folder, host, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = openat(folder, host, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         r.error = errno;
         return r;
@@ -866,6 +973,12 @@ ReadResult ReadEntry(const Search& s, const Entry& e, void* buffer, std::size_t 
     return r;
 }
 
+ReadResult ReadEntry(const Search& s, const Entry& e, void* buffer, std::size_t size)
+{
+    char ascii[MAX_PATH + 1];
+    return ReadHost(s.folder, HostNameOf(s, e, ascii), buffer, size);
+}
+
 // Takes the slot for this thread if no one has; false when another has.
 bool TakeSlot(ReadAhead::Slot& slot)
 {
@@ -873,15 +986,15 @@ bool TakeSlot(ReadAhead::Slot& slot)
     return slot.state.compare_exchange_strong(expected, ReadAhead::Reading, std::memory_order_acquire);
 }
 
-void ReadSlot(const Search& s, ReadAhead& a, std::size_t k)
+void ReadSlot(int folder, ReadAhead& a, std::size_t k)
 {
     ReadAhead::Slot& slot = a.slots[k];
-    slot.result = ReadEntry(s, s.entries[a.entries[k]], a.bytes + k * a.size, a.size);
+    slot.result = ReadHost(folder, a.NameOf(k), a.bytes + k * a.size, a.size);
     slot.state.store(ReadAhead::Done, std::memory_order_release);
     slot.state.notify_all();
 }
 
-void ReadAheadHelper(const Search* s, ReadAhead* a)
+void ReadAheadHelper(int folder, ReadAhead* a)
 {
     // A table of descriptors of its own: every open and close takes the
     // table's lock, which threads sharing one table wait for in turn. It
@@ -891,30 +1004,30 @@ void ReadAheadHelper(const Search* s, ReadAhead* a)
     // process, and would take the same numbers in two tables for races:
     // under it the helpers share the table.)
 #ifndef __SANITIZE_THREAD__
-    const auto folder = static_cast<unsigned>(s->folder);
-    if (s->folder >= 0 && close_range(folder + 1, ~0u, CLOSE_RANGE_UNSHARE) == 0 && folder > 0)
-        close_range(0, folder - 1, 0);
+    const auto kept = static_cast<unsigned>(folder);
+    if (folder >= 0 && close_range(kept + 1, ~0u, CLOSE_RANGE_UNSHARE) == 0 && kept > 0)
+        close_range(0, kept - 1, 0);
 #endif
     // A few slots at a time: one counter taken for each file is a line
     // every helper keeps pulling from the others.
     constexpr std::size_t kSlotsATurn = 16;
     while (!a->stop.load(std::memory_order_relaxed)) {
         const std::size_t first = a->nextSlot.fetch_add(kSlotsATurn, std::memory_order_relaxed);
-        if (first >= a->entries.size())
-            return;
-        const std::size_t end = std::min(first + kSlotsATurn, a->entries.size());
-        for (std::size_t k = first; k < end; ++k)
+        for (std::size_t k = first; k < first + kSlotsATurn; ++k) {
+            if (!a->AwaitPublished(k))
+                return;
             if (TakeSlot(a->slots[k]))
-                ReadSlot(*s, *a, k);
+                ReadSlot(folder, *a, k);
+        }
     }
 }
 
 // Waits until slot k is read, reading it here when no one has taken it.
-void AwaitSlot(const Search& s, ReadAhead& a, std::size_t k)
+void AwaitSlot(int folder, ReadAhead& a, std::size_t k)
 {
     ReadAhead::Slot& slot = a.slots[k];
     if (TakeSlot(slot))
-        ReadSlot(s, a, k);
+        ReadSlot(folder, a, k);
     for (int state = slot.state.load(std::memory_order_acquire); state != ReadAhead::Done;
          state = slot.state.load(std::memory_order_acquire))
         slot.state.wait(state, std::memory_order_acquire);
@@ -924,11 +1037,16 @@ class SlotFiles final : public ReadAheadFiles {
 public:
     SlotFiles(const Search& s, const ReadAhead& a) : s_(s), a_(a) {}
     std::u16string_view Pattern() const override { return a_.pattern; }
-    std::size_t Count() const override { return a_.entries.size(); }
+    std::size_t Count() const override { return a_.report.size(); }
     File At(std::size_t k) const override
     {
-        const ReadResult& r = a_.slots[k].result;
-        return {s_.names.Of(s_.entries[a_.entries[k]]), r.size, a_.bytes + k * a_.size, r.got};
+        // A large folder's slots follow its listing: those of the files
+        // asked for next, read on other cores, are fetched meanwhile.
+        if (constexpr std::size_t kAhead = 8; k + kAhead < a_.report.size())
+            a_.Prefetch(a_.report[k + kAhead].slot);
+        const ReadAhead::Reported& at = a_.report[k];
+        const ReadResult& r = a_.slots[at.slot].result;
+        return {s_.names.Of(s_.entries[at.entry]), r.size, a_.bytes + at.slot * a_.size, r.got};
     }
 
 private:
@@ -943,14 +1061,14 @@ private:
 // not.
 void ReportWhenRead(const Search* s, ReadAhead* a, WhenRead whenRead)
 {
-    for (std::size_t k = 0; k < a->entries.size(); ++k) {
+    for (std::size_t k = 0; k < a->report.size(); ++k) {
         if (a->stop.load(std::memory_order_relaxed)) {
-            for (std::size_t rest = k; rest < a->entries.size(); ++rest)
-                if (a->slots[rest].state.load(std::memory_order_acquire) != ReadAhead::Done)
+            for (std::size_t rest = k; rest < a->report.size(); ++rest)
+                if (a->slots[a->report[rest].slot].state.load(std::memory_order_acquire) != ReadAhead::Done)
                     return;
             break;
         }
-        AwaitSlot(*s, *a, k);
+        AwaitSlot(s->folder, *a, a->report[k].slot);
     }
     whenRead(SlotFiles(*s, *a));
 }
@@ -961,12 +1079,19 @@ bool ReadAheadResult(const Search& s, std::size_t index, std::size_t size, const
                      ReadResult& result)
 {
     ReadAhead* a = s.ahead.get();
-    if (a == nullptr || size > a->size || a->slotOf[index] == 0)
+    const std::uint32_t slot = s.entries[index].slot;
+    if (a == nullptr || size > a->size || slot == 0)
         return false;
-    const std::size_t k = a->slotOf[index] - 1;
-    AwaitSlot(s, *a, k);
+    const std::size_t k = slot - 1;
+    AwaitSlot(s.folder, *a, k);
     bytes = a->bytes + k * a->size;
     result = a->slots[k].result;
+    // A few entries on, the slot the caller will come to: a large folder's
+    // slots follow its listing, not the search's order, and each is last
+    // written on another core.
+    if (constexpr std::size_t kAhead = 8; index + kAhead < s.entries.size())
+        if (const std::uint32_t later = s.entries[index + kAhead].slot; later != 0)
+            a->Prefetch(later - 1);
     return true;
 }
 
@@ -974,48 +1099,119 @@ bool ReadAheadResult(const Search& s, std::size_t index, std::size_t size, const
 
 namespace {
 
+// More gained nothing on eight cores, where the program's own start and its
+// other threads keep a core or two busy meanwhile. Beside a listing, which
+// takes two threads, fewer: those the reads would take from the caller.
+unsigned Helpers(unsigned busy)
+{
+    constexpr unsigned kMostHelpers = 6;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(cores > busy ? cores - busy : 1u, 1u, kMostHelpers);
+}
+
+constexpr std::size_t kMostBytes = 64u << 20;
+
+// Once the search is listed: the files whenRead is given (the first `limit`
+// with a slot, in the search's order), the helpers (none when they run
+// already) and the thread that hands the files over; the number of files
+// read ahead.
+std::size_t FinishReadAhead(Search& s, std::size_t limit, unsigned helpers, WhenRead whenRead,
+                            std::u16string_view pattern)
+{
+    ReadAhead& a = *s.ahead;
+    a.report.clear();
+    for (std::size_t i = 0; i < s.entries.size() && a.report.size() < limit; ++i)
+        if (const std::uint32_t slot = s.entries[i].slot; slot != 0)
+            a.report.push_back({static_cast<std::uint32_t>(i), slot - 1});
+    a.pattern = pattern;
+    try {
+        for (unsigned i = 0; i < helpers; ++i)
+            a.helpers.emplace_back(ReadAheadHelper, s.folder, &a);
+        if (whenRead != nullptr)
+            a.helpers.emplace_back(ReportWhenRead, &s, &a, whenRead);
+    } catch (const std::system_error&) {
+        // The caller reads what no helper does; without its thread,
+        // whenRead is not called.
+    }
+    return a.added;
+}
+
 // The read ahead of a search no other thread sees yet, or that the caller
 // holds SearchMutex for; the number of files it reads.
 std::size_t StartReadAhead(Search& s, std::size_t size, std::size_t limit, bool (*wanted)(std::u16string_view name),
                            WhenRead whenRead, std::u16string_view pattern)
 {
     constexpr std::size_t kFewest = 64; // fewer are read as they come
-    // More gained nothing on eight cores, where the program's own start and
-    // its other threads keep a core or two busy meanwhile.
-    constexpr unsigned kMostHelpers = 6;
-    constexpr std::size_t kMostBytes = 64u << 20;
     if (s.ahead || size == 0 || wanted == nullptr)
         return 0;
-    auto a = std::make_unique<ReadAhead>();
-    a->size = size;
-    a->slotOf.assign(s.entries.size(), 0);
-    for (std::size_t i = 0; i < s.entries.size() && a->entries.size() < limit; ++i) {
+    const auto isWanted = [&](const Entry& e) { return (e.attributes & faDirectory) == 0 && wanted(s.names.Of(e)); };
+    std::size_t count = 0;
+    std::size_t nameBytes = 0;
+    for (std::size_t i = 0; i < s.entries.size() && count < limit; ++i) {
         const Entry& e = s.entries[i];
-        if ((e.attributes & faDirectory) == 0 && wanted(s.names.Of(e))) {
-            a->entries.push_back(static_cast<std::uint32_t>(i));
-            a->slotOf[i] = static_cast<std::uint32_t>(a->entries.size());
+        if (isWanted(e)) {
+            ++count;
+            nameBytes += (e.hostLength != 0 ? e.hostLength : std::min<std::size_t>(e.nameLength, MAX_PATH)) + 1;
         }
     }
     // A few are read ahead only for whenRead, by its own thread.
-    const bool few = a->entries.size() < kFewest;
-    if (a->entries.empty() || (few && whenRead == nullptr) || size > kMostBytes / a->entries.size())
+    const bool few = count < kFewest;
+    if (count == 0 || (few && whenRead == nullptr) || size > kMostBytes / count)
         return 0;
-    if (!a->Allocate(a->entries.size()))
+    auto a = std::make_unique<ReadAhead>();
+    if (!a->Allocate(count, size, nameBytes))
         return 0;
-    a->pattern = pattern;
-    const unsigned helpers = few ? 0u : std::clamp(std::thread::hardware_concurrency(), 1u, kMostHelpers);
-    try {
-        for (unsigned i = 0; i < helpers; ++i)
-            a->helpers.emplace_back(ReadAheadHelper, &s, a.get());
-        if (whenRead != nullptr)
-            a->helpers.emplace_back(ReportWhenRead, &s, a.get(), whenRead);
-    } catch (const std::system_error&) {
-        // The caller reads what no helper does; without its thread,
-        // whenRead is not called.
+    for (std::size_t i = 0; i < s.entries.size() && a->added < count; ++i) {
+        Entry& e = s.entries[i];
+        char ascii[MAX_PATH + 1];
+        if (isWanted(e))
+            e.slot = a->Add(HostNameOf(s, e, ascii));
     }
-    const std::size_t count = a->entries.size();
+    a->Publish(true);
     s.ahead = std::move(a);
-    return count;
+    return FinishReadAhead(s, count, few ? 0u : Helpers(0), whenRead, pattern);
+}
+
+// A large folder's read ahead, which takes its files as they are listed:
+// the reads run beside the listing. Null when it cannot.
+ReadAhead* StreamReadAhead(Search& s, const ReadPlan& plan, off_t folderSize)
+{
+    if (plan.size == 0 || plan.wanted == nullptr || plan.limit == 0)
+        return nullptr;
+    // No more files than the limit, nor than entries of the shortest name
+    // ext4 or FAT lists in a folder of this size; should more come, the
+    // search's order decides once it is known (FinishStreamedReadAhead).
+    const std::size_t bound = static_cast<std::size_t>(folderSize) / 12 + 1;
+    const std::size_t capacity = std::min(plan.limit, bound);
+    if (plan.size > kMostBytes / capacity)
+        return nullptr;
+    auto a = std::make_unique<ReadAhead>();
+    if (!a->Allocate(capacity, plan.size, static_cast<std::size_t>(folderSize) + capacity * 16))
+        return nullptr;
+    try {
+        for (unsigned i = 0, n = Helpers(3); i < n; ++i)
+            a->helpers.emplace_back(ReadAheadHelper, s.folder, a.get());
+    } catch (const std::system_error&) {
+        a->Stop();
+        return nullptr;
+    }
+    s.ahead = std::move(a);
+    return s.ahead.get();
+}
+
+// Once a search whose files were read as it was listed is sorted: as
+// StartReadAhead. A folder with more files than the read ahead held (past
+// the limit, when the first of the limit in the search's order are not
+// those listed first) is read ahead afresh, in the search's order.
+std::size_t FinishStreamedReadAhead(Search& s, const ReadPlan& plan, WhenRead whenRead, std::u16string_view pattern)
+{
+    if (!s.ahead->full)
+        return FinishReadAhead(s, plan.limit, 0, whenRead, pattern);
+    s.ahead->Stop();
+    s.ahead.reset();
+    for (Entry& e : s.entries)
+        e.slot = 0;
+    return StartReadAhead(s, plan.size, plan.limit, plan.wanted, whenRead, pattern);
 }
 
 } // namespace

@@ -682,6 +682,68 @@ TEST_F(PreparedSearchThreadTest, APreparationReadsTheFirstOfItsLimitInTheSearchs
     }
 }
 
+// A folder large enough to be listed on two threads is read as it is
+// listed, by the order the folder gives: whenRead still gets the first of
+// the limit in the search's order, a name the host spells otherwise read
+// by its host spelling, and the search that takes the preparation reads
+// every file as a read as it comes would. Past the limit, the files read
+// as they were listed are not those the search wants first.
+TEST_F(PreparedSearchThreadTest, ALargeFolderIsReadAsItIsListed)
+{
+    constexpr int kMany = 3000;
+    const auto nameOf = [](int i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "r%04d%s.asf", i, i % 3 == 0 ? "_with_a_longer_name" : "");
+        return std::string(name);
+    };
+    for (int i = kMany - 1; i >= 0; --i)
+        card.WriteFile("HUGE/" + nameOf(i), Content(i));
+    card.WriteFile("HUGE/a\u30ed.asf", "wide");
+    card.WriteFile("HUGE/skip.txt", "no");
+    card.MakeFolder("HUGE/sub.asf");
+    struct stat folder {};
+    ASSERT_EQ(stat((card.Root() + "/HUGE").c_str(), &folder), 0);
+    ASSERT_GE(folder.st_size, 64 * 1024) << "too small to be listed on two threads";
+    const auto wideOf = [](const std::string& name) { return std::u16string(name.begin(), name.end()); };
+    for (const std::size_t limit : {SIZE_MAX, std::size_t{1000}}) {
+        SCOPED_TRACE(limit);
+        gReported.clear();
+        PrepareSearch(u"E:\\HUGE\\*.*", FindDetail::NamesAndKinds, 102, limit, IsAsfName, RecordRead);
+        detail::WaitForPreparedSearch();
+        ASSERT_EQ(gReported.size(), 1u);
+        const ReportedRead& r = gReported[0];
+        ASSERT_EQ(r.names.size(), std::min<std::size_t>(limit, kMany + 1));
+        EXPECT_EQ(r.names[0], u"a\u30ed.asf");
+        EXPECT_EQ(r.bytes[0], "wide");
+        for (std::size_t k = 1; k < r.names.size(); ++k) {
+            const int i = static_cast<int>(k - 1);
+            ASSERT_EQ(r.names[k], wideOf(nameOf(i))) << k;
+            ASSERT_EQ(r.bytes[k], Content(i).substr(0, 102)) << k;
+            ASSERT_EQ(r.sizes[k], Content(i).size()) << k;
+        }
+
+        WIN32_FIND_DATAW data;
+        HANDLE h = FindFirstFileW(u"E:\\HUGE\\*.*", &data, FindDetail::NamesAndKinds);
+        ASSERT_NE(h, reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)));
+        int checked = 0;
+        do {
+            const std::u16string name = data.cFileName;
+            if (!name.starts_with(u"r"))
+                continue;
+            const int i = std::stoi(std::string(name.begin() + 1, name.begin() + 5));
+            const std::string want = Content(i);
+            char buffer[102];
+            const long got = ReadFoundFile(h, buffer, sizeof buffer, &data);
+            ASSERT_EQ(got, static_cast<long>(std::min(want.size(), sizeof buffer))) << i;
+            ASSERT_EQ(std::string(buffer, static_cast<std::size_t>(got)), want.substr(0, 102)) << i;
+            ASSERT_EQ(data.nFileSizeLow, want.size()) << i;
+            ++checked;
+        } while (FindNextFileW(h, &data));
+        FindClose(h);
+        EXPECT_EQ(checked, kMany);
+    }
+}
+
 // One too old, one whose listing failed, and one a later preparation
 // dropped are listed afresh; none leaves a descriptor open.
 TEST_F(PreparedSearchThreadTest, AnOldFailedOrDroppedPreparationIsListedAfresh)
