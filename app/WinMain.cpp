@@ -13,6 +13,7 @@
 #include "mainwindow/ListView.h"
 #include "mainwindow/MAIN.h"
 #include "platform/media/FrameSource.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/win/CurrentDirectory.h"
 #include "platform/win/Files.h"
 #include "playback/VideoView.h"
@@ -83,6 +84,7 @@ void LogDebug(const AnsiString& text)
 
 void RunProgram()
 {
+    rtl::PrepareCp932();
     Application->Initialize();
     Application->SetTitle(UnicodeString(u"Velmorastine II  ") + VersionText);
 

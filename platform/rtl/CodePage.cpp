@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace rtl {
@@ -179,6 +181,24 @@ const Cp932Tables& Tables()
     static const Cp932Tables tables;
     return tables;
 }
+
+} // namespace
+
+void PrepareCp932()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        try {
+            // Joined at exit; a conversion asked for meanwhile waits for
+            // the tables, not for the thread.
+            static std::jthread maker([] { Tables(); });
+        } catch (const std::system_error&) {
+            // Made by the first conversion.
+        }
+    });
+}
+
+namespace {
 
 void AppendUtf8(std::string& out, std::uint32_t cp)
 {

@@ -14,6 +14,10 @@ namespace rtl {
 
 class UnicodeString;
 
+// Starts making code page 932's tables on a thread of their own: the first
+// conversion otherwise waits for iconv to load its module. Once a program.
+void PrepareCp932();
+
 // UTF-16 -> code page 932 bytes; unmappable characters (and a surrogate pair
 // as a whole) become one "?".
 std::string Utf16ToCp932(std::u16string_view text);
