@@ -138,8 +138,13 @@ void TProgForm::SetProgress(int position, int maximum, int kind)
         Label1->SetCaption(UnicodeString(FTitle) +
                            Format(u"  [%s/%s]", UnicodeString(position), UnicodeString(maximum)));
     } else if (kind == kProgressCountItems) {
-        // Joined in place, without Format: a scan sets it every tenth file.
-        UnicodeString text(FTitle);
+        // Joined in place, without Format or a conversion of the title: a
+        // scan sets it every tenth file.
+        if (FTitle != FTitleConverted) {
+            FTitleConverted = FTitle;
+            FTitleText = UnicodeString(FTitle);
+        }
+        UnicodeString text(FTitleText);
         text += u"\u3000[";
         text += UnicodeString(position);
         text += u"件]";

@@ -48,6 +48,10 @@ public:
     std::uint8_t FAbort = 0;
 
 private:
+    // FTitle as the label shows it, converted once for the title it was.
+    AnsiString FTitleConverted;
+    UnicodeString FTitleText;
+
     struct Level {
         AnsiString Title;
         bool StopButton = false;

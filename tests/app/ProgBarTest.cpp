@@ -142,6 +142,8 @@ TEST_F(ProgFormTest, AnOperationInsideAnotherKeepsTheOuterOnesStopAndWindow)
     EXPECT_EQ(ProgForm->ProgressBar1->Max(), 5);
     ProgForm->SetProgress(3, 5, 1);
     EXPECT_EQ(Text(), UnicodeString(u"コピー中....  [3/5]"));
+    ProgForm->SetProgress(4, 5, 3);
+    EXPECT_EQ(Text(), UnicodeString(u"コピー中....　[4件]")) << "the title the scan's end brought back";
     EXPECT_EQ(ProgForm->FAbort, 1);
 
     ProgForm->HideProgress();
