@@ -189,8 +189,11 @@ struct ReadAhead {
     void Prefetch(std::size_t k) const
     {
         __builtin_prefetch(&slots[k]);
-        __builtin_prefetch(bytes + k * size);
-        __builtin_prefetch(bytes + (k + 1) * size - 1);
+        const std::uint8_t* from = bytes + k * size;
+        const std::uint8_t* to = from + size;
+        for (const std::uint8_t* line = from; line < to && line < from + 256; line += 64)
+            __builtin_prefetch(line);
+        __builtin_prefetch(to - 1);
     }
     // Stops the helpers, and frees those waiting for slots to come.
     void Stop()
@@ -215,6 +218,9 @@ struct ReadAhead {
         std::uint32_t slot;
     };
     std::vector<Reported> report;
+    // Set once `report` is made: the helpers then read in its order.
+    std::atomic<bool> ordered{false};
+    std::atomic<std::size_t> nextReported{0};
     Block block;
     Slot* slots = nullptr;
     std::uint8_t* bytes = nullptr; // `size` a slot
@@ -1012,6 +1018,17 @@ void ReadAheadHelper(int folder, ReadAhead* a)
     // every helper keeps pulling from the others.
     constexpr std::size_t kSlotsATurn = 16;
     while (!a->stop.load(std::memory_order_relaxed)) {
+        // Once the search is sorted, the files its caller reads next: a
+        // file it comes to unread, the caller reads itself, one at a time.
+        if (a->ordered.load(std::memory_order_acquire)) {
+            const std::size_t from = a->nextReported.fetch_add(kSlotsATurn, std::memory_order_relaxed);
+            if (from < a->report.size()) {
+                for (std::size_t k = from; k < std::min(from + kSlotsATurn, a->report.size()); ++k)
+                    if (const std::size_t slot = a->report[k].slot; TakeSlot(a->slots[slot]))
+                        ReadSlot(folder, *a, slot);
+                continue;
+            }
+        }
         const std::size_t first = a->nextSlot.fetch_add(kSlotsATurn, std::memory_order_relaxed);
         for (std::size_t k = first; k < first + kSlotsATurn; ++k) {
             if (!a->AwaitPublished(k))
@@ -1123,6 +1140,7 @@ std::size_t FinishReadAhead(Search& s, std::size_t limit, unsigned helpers, When
     for (std::size_t i = 0; i < s.entries.size() && a.report.size() < limit; ++i)
         if (const std::uint32_t slot = s.entries[i].slot; slot != 0)
             a.report.push_back({static_cast<std::uint32_t>(i), slot - 1});
+    a.ordered.store(true, std::memory_order_release);
     a.pattern = pattern;
     try {
         for (unsigned i = 0; i < helpers; ++i)
