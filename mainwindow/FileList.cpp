@@ -40,20 +40,23 @@ std::uint64_t ReadU64(const std::uint8_t* head, std::size_t length, std::size_t 
     return value;
 }
 
+bool IsAscii(std::u16string_view s)
+{
+    for (char16_t c : s)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
 // Whether folder + name fits the 1024-byte buffer of the recorder's 8-bit
-// path (its final zero included). A name outside code page 932 is listed
-// all the same: the track reader and the player open the file the listing
-// found, not its 8-bit name.
-bool FitsPathBuffer(std::u16string_view prefix, std::u16string_view name)
+// path (its final zero included); `prefixAscii` tells whether the folder's
+// part is ASCII, worked out once a folder. A name outside code page 932 is
+// listed all the same: the track reader and the player open the file the
+// listing found, not its 8-bit name.
+bool FitsPathBuffer(std::u16string_view prefix, bool prefixAscii, std::u16string_view name)
 {
     constexpr std::size_t kPathBuffer = 1024;
-    const auto ascii = [](std::u16string_view s) {
-        for (char16_t c : s)
-            if (c >= 0x80)
-                return false;
-        return true;
-    };
-    if (ascii(prefix) && ascii(name))
+    if (prefixAscii && IsAscii(name))
         return prefix.size() + name.size() < kPathBuffer;
     return rtl::Utf16ToCp932(std::u16string(prefix) + std::u16string(name)).size() < kPathBuffer;
 }
@@ -208,10 +211,10 @@ constexpr std::uint64_t kYear10000 =
 
 // As the scan takes a file: read, of a size above 0 as the recorder's rule
 // reads it, with a path the 8-bit buffer holds.
-bool IsTaken(const win::ReadAheadFiles::File& f, std::u16string_view prefix)
+bool IsTaken(const win::ReadAheadFiles::File& f, std::u16string_view prefix, bool prefixAscii)
 {
     return f.got >= 0 && static_cast<std::int32_t>(static_cast<std::uint32_t>(f.size)) > 0 &&
-        FitsPathBuffer(prefix, f.name);
+        FitsPathBuffer(prefix, prefixAscii, f.name);
 }
 
 std::uint64_t CreationOf(const win::ReadAheadFiles::File& f)
@@ -223,13 +226,13 @@ std::uint64_t CreationOf(const win::ReadAheadFiles::File& f)
 }
 
 // The first by the date texts, then the names; empty when none is taken.
-std::u16string_view FirstByText(const win::ReadAheadFiles& files, std::u16string_view prefix)
+std::u16string_view FirstByText(const win::ReadAheadFiles& files, std::u16string_view prefix, bool prefixAscii)
 {
     Digits firstDate;
     std::u16string_view firstName;
     for (std::size_t k = 0; k < files.Count(); ++k) {
         const win::ReadAheadFiles::File f = files.At(k);
-        if (!IsTaken(f, prefix))
+        if (!IsTaken(f, prefix, prefixAscii))
             continue;
         const Digits date = DateDigits(CreationOf(f));
         const int order = firstName.empty() ? -1 : date.View().compare(firstDate.View());
@@ -252,15 +255,16 @@ std::u16string FirstRecordingOf(const win::ReadAheadFiles& files)
     const std::u16string_view prefix = pattern.substr(0, slash + 1);
     // By the seconds, without a text a file, while every date allows it
     // (the sort's order: the date text, then the path, of one prefix here).
+    const bool prefixAscii = IsAscii(prefix);
     std::uint64_t firstSeconds = 0;
     std::u16string_view firstName;
     for (std::size_t k = 0; k < files.Count(); ++k) {
         const win::ReadAheadFiles::File f = files.At(k);
-        if (!IsTaken(f, prefix))
+        if (!IsTaken(f, prefix, prefixAscii))
             continue;
         const std::uint64_t creation = CreationOf(f);
         if (creation >= kYear10000) {
-            firstName = FirstByText(files, prefix);
+            firstName = FirstByText(files, prefix, prefixAscii);
             break;
         }
         const std::uint64_t seconds = creation / kTicksPerSecond;
@@ -310,6 +314,7 @@ void TFileList::CreateList(const UnicodeString& folder, std::int32_t depth)
                                  IsRecordingNameView);
         --depth;
         const UnicodeString prefix = folder + u"\\";
+        const bool prefixAscii = IsAscii(prefix.view());
         do {
             if (ProgForm && ProgForm->FAbort) {
                 // Every level that meets the stop ends here, so the whole
@@ -334,7 +339,7 @@ void TFileList::CreateList(const UnicodeString& folder, std::int32_t depth)
                 ProgForm->SetProgress(static_cast<int>(ScanFileCount), static_cast<int>(ScanFileLimit),
                                       kProgressCountItems);
             // A path too long for the 8-bit buffer names no file.
-            if (!FitsPathBuffer(prefix.view(), name))
+            if (!FitsPathBuffer(prefix.view(), prefixAscii, name))
                 continue;
             // The file the listing found, by its host path: one open and
             // one short read, no second lookup of the path; the open also
