@@ -337,6 +337,26 @@ protected:
             ++n;
         return n;
     }
+    // Recording i of a folder large enough to be listed on two threads:
+    // `first`, four digits, every third name longer.
+    static std::string LargeName(char first, int i)
+    {
+        char name[64];
+        std::snprintf(name, sizeof name, "%c%04d%s.asf", first, i, i % 3 == 0 ? "_with_a_longer_name" : "");
+        return name;
+    }
+    // Writes `count` such recordings into HUGE, the last first, with
+    // Content(i) or empty.
+    void WriteLargeFolder(char first, int count, bool withContent)
+    {
+        for (int i = count - 1; i >= 0; --i)
+            card.WriteFile("HUGE/" + LargeName(first, i), withContent ? Content(i) : std::string());
+    }
+    long long HugeFolderSize() const
+    {
+        struct stat folder {};
+        return stat((card.Root() + "/HUGE").c_str(), &folder) == 0 ? static_cast<long long>(folder.st_size) : -1;
+    }
 };
 
 // A folder large enough for its listing to be read ahead on a thread of
@@ -345,17 +365,9 @@ protected:
 TEST_F(FindFileReadAheadThreadTest, ALargeFolderListsWholeAndInOrder)
 {
     constexpr int kMany = 4000;
-    const auto nameOf = [](int i) {
-        char name[64];
-        std::snprintf(name, sizeof name, "n%04d%s.asf", i, i % 3 == 0 ? "_with_a_longer_name" : "");
-        return std::string(name);
-    };
-    for (int i = kMany - 1; i >= 0; --i)
-        card.WriteFile("HUGE/" + nameOf(i), "");
+    WriteLargeFolder('n', kMany, false);
     card.MakeFolder("HUGE/sub");
-    struct stat folder {};
-    ASSERT_EQ(stat((card.Root() + "/HUGE").c_str(), &folder), 0);
-    ASSERT_GE(folder.st_size, 64 * 1024) << "too small to be read ahead";
+    ASSERT_GE(HugeFolderSize(), 64 * 1024) << "too small to be read ahead";
     for (const FindDetail detail : {FindDetail::NamesAndKinds, FindDetail::Full}) {
         std::vector<std::u16string> names;
         std::vector<bool> folders;
@@ -371,7 +383,7 @@ TEST_F(FindFileReadAheadThreadTest, ALargeFolderListsWholeAndInOrder)
         EXPECT_EQ(names[0], u".");
         EXPECT_EQ(names[1], u"..");
         for (int i = 0; i < kMany; ++i) {
-            const std::string want = nameOf(i);
+            const std::string want = LargeName('n', i);
             ASSERT_EQ(names[i + 2], std::u16string(want.begin(), want.end())) << i;
             ASSERT_FALSE(folders[i + 2]) << i;
         }
@@ -691,19 +703,11 @@ TEST_F(PreparedSearchThreadTest, APreparationReadsTheFirstOfItsLimitInTheSearchs
 TEST_F(PreparedSearchThreadTest, ALargeFolderIsReadAsItIsListed)
 {
     constexpr int kMany = 3000;
-    const auto nameOf = [](int i) {
-        char name[64];
-        std::snprintf(name, sizeof name, "r%04d%s.asf", i, i % 3 == 0 ? "_with_a_longer_name" : "");
-        return std::string(name);
-    };
-    for (int i = kMany - 1; i >= 0; --i)
-        card.WriteFile("HUGE/" + nameOf(i), Content(i));
+    WriteLargeFolder('r', kMany, true);
     card.WriteFile("HUGE/a\u30ed.asf", "wide");
     card.WriteFile("HUGE/skip.txt", "no");
     card.MakeFolder("HUGE/sub.asf");
-    struct stat folder {};
-    ASSERT_EQ(stat((card.Root() + "/HUGE").c_str(), &folder), 0);
-    ASSERT_GE(folder.st_size, 64 * 1024) << "too small to be listed on two threads";
+    ASSERT_GE(HugeFolderSize(), 64 * 1024) << "too small to be listed on two threads";
     const auto wideOf = [](const std::string& name) { return std::u16string(name.begin(), name.end()); };
     for (const std::size_t limit : {SIZE_MAX, std::size_t{1000}}) {
         SCOPED_TRACE(limit);
@@ -717,7 +721,7 @@ TEST_F(PreparedSearchThreadTest, ALargeFolderIsReadAsItIsListed)
         EXPECT_EQ(r.bytes[0], "wide");
         for (std::size_t k = 1; k < r.names.size(); ++k) {
             const int i = static_cast<int>(k - 1);
-            ASSERT_EQ(r.names[k], wideOf(nameOf(i))) << k;
+            ASSERT_EQ(r.names[k], wideOf(LargeName('r', i))) << k;
             ASSERT_EQ(r.bytes[k], Content(i).substr(0, 102)) << k;
             ASSERT_EQ(r.sizes[k], Content(i).size()) << k;
         }
