@@ -6,26 +6,30 @@
 // program's resident memory is read then too. After the marker the program
 // is asked to end (SIGTERM) and waited for. Runs headless.
 //
-//   start_time [--runs N] [--program PATH] [--empty PATH] [--baseline PATH]
+//   start_time [--runs N] [--program PATH] [--empty PATH] [--reads PATH] [--baseline PATH]
 //              [--card FOLDER] [--big-card FOLDER] [--count N] [--registry FOLDER]
 //
 // Each run starts, interleaved and each in turn first: the program, an
 // empty main() linked against the libraries the program loads at start
-// (start_empty, beside this tool) and, with --baseline, another build of the
-// program (an older one, to compare with: tools/starttime/build_baseline.sh
-// builds the one the start-up targets are measured against). On the sample card (--card,
-// default build/card laid out by tools/run.sh: 3 recordings) and on a card
-// of --count recordings (default 10000) laid out here (--big-card, default
-// beside the sample card): the sample's three and header-only recordings of
-// their full size (sparse), all later, so the first row is one that plays.
+// (start_empty, beside this tool), the same main() reading the headers of
+// the card's recordings as the scan does (start_reads, beside this tool: the
+// floor of a start that reads them all, with no target) and, with
+// --baseline, another build of the program (an older one, to compare with:
+// tools/starttime/build_baseline.sh builds the one the start-up targets are
+// measured against). On the sample card (--card, default build/card laid
+// out by tools/run.sh: 3 recordings) and on a card of --count recordings
+// (default 10000) laid out here (--big-card, default beside the sample
+// card): the sample's three and header-only recordings of their full size
+// (sparse), all later, so the first row is one that plays.
 // Defaults: 9 runs after one unmeasured warm-up run of each, a fresh
 // registry folder below $TMPDIR kept over the runs (the warm-up registers
 // the decoder as a first start would), which also holds the single-instance
 // lock files.
 //
 // Prints per card each one's times (min, median, max), the ratios of the
-// program's time to the others' over the runs, and the program's resident
-// memory at the cue, with the load average. Exits 1 when a target is missed.
+// program's time to the others' over the runs, that of the reads to the
+// empty main, and the program's resident memory at the cue, with the load
+// average. Exits 1 when a target is missed.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -235,6 +239,7 @@ bool LayOutBigCard(const std::string& sample, const std::string& big, int count)
 struct Contender {
     const char* name;
     std::string path;
+    double target; // of the program's time to this one's; 0 for none
     std::vector<double> ms;
     std::vector<double> mib;
 };
@@ -249,6 +254,7 @@ int main(int argc, char** argv)
     std::string top = Folder(Folder(Folder(Folder(Folder(self))))); // <top>/build/<dir>/tools/starttime/start_time
     std::string program = Folder(Folder(Folder(self))) + "/velmorastine";
     std::string empty = Folder(self) + "/start_empty";
+    std::string reads = Folder(self) + "/start_reads";
     std::string baseline;
     std::string card = top + "/build/card";
     std::string bigCard;
@@ -264,6 +270,8 @@ int main(int argc, char** argv)
             program = argv[++i];
         else if (a == "--empty" && value)
             empty = argv[++i];
+        else if (a == "--reads" && value)
+            reads = argv[++i];
         else if (a == "--baseline" && value)
             baseline = argv[++i];
         else if (a == "--card" && value)
@@ -274,13 +282,13 @@ int main(int argc, char** argv)
             registry = argv[++i];
         else {
             std::fprintf(stderr,
-                         "usage: start_time [--runs N] [--program PATH] [--empty PATH] [--baseline PATH] "
-                         "[--card FOLDER] [--big-card FOLDER] [--count N] [--registry FOLDER]\n");
+                         "usage: start_time [--runs N] [--program PATH] [--empty PATH] [--reads PATH] "
+                         "[--baseline PATH] [--card FOLDER] [--big-card FOLDER] [--count N] [--registry FOLDER]\n");
             return 2;
         }
     }
     // The program starts in the card's folder: relative paths would not hold there.
-    for (std::string* path : {&program, &empty, &baseline, &card}) {
+    for (std::string* path : {&program, &empty, &reads, &baseline, &card}) {
         if (path->empty())
             continue;
         if (char* full = realpath(path->c_str(), nullptr)) {
@@ -288,10 +296,12 @@ int main(int argc, char** argv)
             std::free(full);
         }
     }
-    if (!Exists(program) || !Exists(empty) || (!baseline.empty() && !Exists(baseline)) ||
+    if (!Exists(program) || !Exists(empty) || !Exists(reads) || (!baseline.empty() && !Exists(baseline)) ||
         !Exists(card + "/ffdshow/DummyFile.ASF")) {
-        std::fprintf(stderr, "needs the program (%s), start_empty (%s) and a card laid out by tools/run.sh (%s)\n",
-                     program.c_str(), empty.c_str(), card.c_str());
+        std::fprintf(stderr,
+                     "needs the program (%s), start_empty (%s), start_reads (%s) and a card laid out by tools/run.sh "
+                     "(%s)\n",
+                     program.c_str(), empty.c_str(), reads.c_str(), card.c_str());
         return 2;
     }
     if (bigCard.empty())
@@ -327,9 +337,10 @@ int main(int argc, char** argv)
     for (const std::string& folder : {card, bigCard}) {
         std::vector<std::string> env = common;
         env.push_back("VELMORASTINE_DRIVES=E=" + folder + ":removable;C=" + (home ? home : "/root"));
-        std::vector<Contender> all = {{"program", program, {}, {}}, {"empty main", empty, {}, {}}};
+        std::vector<Contender> all = {
+            {"program", program, 0, {}, {}}, {"empty main", empty, 1.5, {}, {}}, {"reads", reads, 0, {}, {}}};
         if (!baseline.empty())
-            all.push_back({"baseline", baseline, {}, {}});
+            all.push_back({"baseline", baseline, 0.5, {}, {}});
         long rss = 0;
         for (Contender& c : all) // warm-up: first start, page cache
             if (OneRun(c.path, folder, env, rss) < 0)
@@ -359,13 +370,23 @@ int main(int argc, char** argv)
             std::vector<double> ratios;
             for (std::size_t r = 0; r < all[0].ms.size(); ++r)
                 ratios.push_back(all[0].ms[r] / all[k].ms[r]);
-            const double target = k == 1 ? 1.5 : 0.5;
+            const double target = all[k].target;
             const bench::Spread ratio = bench::SpreadOf(ratios);
-            std::printf("  program / %-10s min %.2f, median %.2f, max %.2f (target <= %.1f: %s)\n", all[k].name,
-                        ratio.min, ratio.median, ratio.max, target, ratio.median <= target ? "met" : "missed");
-            if (ratio.median > target)
+            std::printf("  program / %-10s min %.2f, median %.2f, max %.2f", all[k].name, ratio.min, ratio.median,
+                        ratio.max);
+            if (target > 0)
+                std::printf(" (target <= %.1f: %s)", target, ratio.median <= target ? "met" : "missed");
+            std::printf("\n");
+            if (target > 0 && ratio.median > target)
                 exitCode = 1;
         }
+        // The floor against the empty main: how much of the target the reads
+        // alone take up.
+        std::vector<double> floor;
+        for (std::size_t r = 0; r < all[1].ms.size(); ++r)
+            floor.push_back(all[2].ms[r] / all[1].ms[r]);
+        const bench::Spread f = bench::SpreadOf(floor);
+        std::printf("  reads / empty main  min %.2f, median %.2f, max %.2f\n", f.min, f.median, f.max);
         const double mib = bench::Median(all[0].mib);
         std::printf("  program resident at the cue: %.1f MiB (target <= 40: %s)\n", mib, mib <= 40 ? "met" : "missed");
         if (mib > 40)
