@@ -15,6 +15,7 @@
 #include <atomic>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,7 +53,12 @@ void ReadHeaders()
     const unsigned threads = std::clamp(cores > 2 ? cores - 2 : 1u, 1u, 6u);
     std::vector<std::thread> helpers;
     for (unsigned i = 1; i < threads; ++i)
-        helpers.emplace_back(read);
+        helpers.emplace_back([&] {
+            // A table of descriptors of its own, as the program's readers
+            // have: opens and closes then take no shared lock.
+            close_range(static_cast<unsigned>(fd) + 1, ~0u, CLOSE_RANGE_UNSHARE);
+            read();
+        });
     read();
     for (std::thread& t : helpers)
         t.join();
