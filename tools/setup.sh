@@ -18,6 +18,9 @@ packages=(
 # server, screenshots and comparisons, clicks).
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth imagemagick xdotool)
+  # The walk's second pass: a window manager, and xprop to read what the
+  # windows tell it.
+  packages+=(openbox x11-utils)
   packages+=(poppler-utils)
   # The style check.
   packages+=(clang-format)
