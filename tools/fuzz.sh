@@ -3,7 +3,9 @@
 # and UndefinedBehaviorSanitizer), in build/fuzz: the track reader and the
 # sentence parser, the registry hive text, the settings files ("view",
 # "setup.ini"), the recording header (playback opener and scan) and a
-# recording opened and drawn through the FFmpeg back end.
+# recording opened and drawn through the FFmpeg back end. The recordings'
+# targets start from our writer's recordings and from ffmpeg's
+# (tools/fuzz/ffmpeg_seeds.sh, muxed at each run where ffmpeg is installed).
 #   tools/fuzz.sh               each target for FUZZ_SECONDS (default 300) seconds, one after another
 #   tools/fuzz.sh --short       a bounded run of about a minute in all, as CI does
 #   tools/fuzz.sh --parallel    every target at once, one core each, for FUZZ_SECONDS
@@ -43,6 +45,8 @@ cmake --build "$build" -j"${FUZZ_JOBS:-3}" --target "${names[@]}" fuzz_seeds
 mkdir -p "$build/artifacts"
 for c in reader sentence hive settings header media; do mkdir -p "$build/corpus/$c"; done
 "$build/fuzz_seeds" "$build/corpus/reader" "$build/corpus/sentence" "$build/corpus/hive" "$build/corpus/settings"
+# Recordings of another writer, muxed by ffmpeg (none where it is missing).
+bash "$top/tools/fuzz/ffmpeg_seeds.sh" "$build/corpus/reader"
 # The header and media targets start from the recordings too.
 cp -n "$build/corpus/reader"/*.asf "$build/corpus/header/"
 cp -n "$build/corpus/reader"/*.asf "$build/corpus/media/"
