@@ -4,10 +4,16 @@
 #include "app/Globals.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Encoding.h"
 #include "platform/rtl/FileStream.h"
+#include "platform/rtl/MemoryStream.h"
 #include "platform/vcl/Application.h"
 #include "platform/win/Files.h"
 #include "platform/win/MessageBox.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
 
 TMyLogModule* MyLogModule = nullptr;
 
@@ -37,6 +43,88 @@ bool Digits(const std::u16string_view s, size_t at, size_t count, int& value)
         value = value * 10 + (s[i] - u'0');
     }
     return true;
+}
+
+// The line cut to the longest a ring line may be, never between the two
+// halves of a surrogate pair.
+rtl::UnicodeString Bounded(const rtl::UnicodeString& line)
+{
+    if (line.Length() <= TMyLogModule::MaxLineLength)
+        return line;
+    int keep = TMyLogModule::MaxLineLength;
+    if (line[keep] >= 0xD800 && line[keep] <= 0xDBFF)
+        --keep;
+    return line.SubString(1, keep);
+}
+
+// Loads the last RingSize lines of the log file, each bounded, in the
+// encoding its byte-order mark names. The file is read from its end
+// backwards in blocks until RingSize lines have begun, and no further than
+// TailBytes: a line that begins before that is not kept, so a file of one
+// huge line gives none.
+void LoadTail(const rtl::UnicodeString& path, rtl::TStringList& lines)
+{
+    constexpr std::int64_t kBlock = 64 * 1024;
+    static_assert(TMyLogModule::TailBytes % 2 == 0 && kBlock % 2 == 0, "whole UTF-16 units");
+    rtl::TFileStream file(path, rtl::fmOpenRead | rtl::fmShareDenyWrite);
+    const std::int64_t size = file.Size();
+    char head[3] = {};
+    const auto headLength = file.Read(head, static_cast<std::int32_t>(std::min<std::int64_t>(size, sizeof head)));
+    int preamble = 0;
+    const rtl::TEncoding* encoding =
+        rtl::TEncoding::Detect(std::string_view(head, static_cast<std::size_t>(headLength)), preamble);
+    const bool wide = encoding == rtl::TEncoding::Unicode || encoding == rtl::TEncoding::BigEndianUnicode;
+    const bool bigEndian = encoding == rtl::TEncoding::BigEndianUnicode;
+    const std::int64_t unit = wide ? 2 : 1;
+    // The text ends before an odd last byte of UTF-16, which is read along.
+    const std::int64_t textEnd = preamble + (size - preamble) / unit * unit;
+    const std::int64_t lowest = std::max<std::int64_t>(preamble, textEnd - TMyLogModule::TailBytes);
+    std::string tail(static_cast<std::size_t>(size - lowest), '\0'); // bytes from lowest to the end
+    std::int64_t start = -1; // where the kept lines begin
+    std::int64_t lowestLineStart = size; // after the lowest line break met
+    int lineStarts = 0;
+    bool beforeLf = false; // the unit after the one looked at is LF: a CR there is its pair
+    std::int64_t pos = textEnd;
+    std::int64_t readEnd = size;
+    while (start < 0 && pos > lowest) {
+        const std::int64_t from = std::max(lowest, pos - kBlock);
+        const auto count = static_cast<std::int32_t>(readEnd - from);
+        char* const block = tail.data() + (from - lowest);
+        file.Seek(from, rtl::soBeginning);
+        file.ReadBuffer(block, count);
+        const auto* b = reinterpret_cast<const unsigned char*>(block);
+        for (std::int64_t i = pos - from - unit; i >= 0; i -= unit) {
+            const unsigned c = !wide ? b[i] : bigEndian ? (b[i] << 8) | b[i + 1] : b[i] | (b[i + 1] << 8);
+            const bool lineBreak = c == '\n' || (c == '\r' && !beforeLf);
+            beforeLf = c == '\n';
+            const std::int64_t after = from + i + unit;
+            // The file's last line break begins no line.
+            if (!lineBreak || after >= size)
+                continue;
+            lowestLineStart = after;
+            if (++lineStarts == TMyLogModule::RingSize) {
+                start = after;
+                break;
+            }
+        }
+        pos = readEnd = from;
+    }
+    if (start < 0)
+        start = lowest == preamble ? preamble : lowestLineStart;
+    std::string bytes(head, static_cast<std::size_t>(preamble));
+    bytes.append(tail, static_cast<std::size_t>(start - lowest));
+    tail = std::string();
+    rtl::TMemoryStream memory;
+    if (!bytes.empty())
+        memory.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    memory.SetPosition(0);
+    lines.LoadFromStream(memory, encoding);
+    // (A byte the code page cannot decode may swallow a line end.)
+    while (lines.Count() > TMyLogModule::RingSize)
+        lines.Delete(0);
+    for (int i = 0; i < lines.Count(); ++i)
+        if (lines.Strings(i).Length() > TMyLogModule::MaxLineLength)
+            lines.SetStrings(i, Bounded(lines.Strings(i)));
 }
 
 } // namespace
@@ -89,7 +177,7 @@ void TMyLogModule::OpenLog()
         FLogPath = ProgramFolder + u"\\Icon\\Log.log";
         if (!win::FileExists(FLogPath))
             return;
-        FLines->LoadFromFile(FLogPath);
+        LoadTail(FLogPath, *FLines);
         // The newest line: the greatest time stamp, later lines winning ties.
         // Lines without a valid stamp (continuations of multi-line texts,
         // damaged lines) never count, so they cannot push the ring onto the
@@ -163,8 +251,9 @@ void TMyLogModule::WriteLog(const rtl::AnsiString& text, int level, bool showBox
             FNextLine = FLines->Count();
         if (FNextLine >= FLines->Count())
             FLines->Add(rtl::UnicodeString());
-        const rtl::UnicodeString line = rtl::FormatDateTime(u"yyyy/mm/dd hh:nn:ss", rtl::Now()) +
-            rtl::UnicodeString(rtl::AnsiString(LevelTag(level))) + rtl::UnicodeString(text);
+        const rtl::UnicodeString line =
+            Bounded(rtl::FormatDateTime(u"yyyy/mm/dd hh:nn:ss", rtl::Now()) +
+                    rtl::UnicodeString(rtl::AnsiString(LevelTag(level))) + rtl::UnicodeString(text));
         const int i = FNextLine++;
         FLines->SetStrings(i, line);
         if (level >= 2)

@@ -2,6 +2,11 @@
 // "Icon\Log.log" of the previous run and written back after every warning or
 // error and at exit.
 //
+// Only the file's last 300 lines are read (from its end backwards, never
+// more than TailBytes), and every line is cut to MaxLineLength characters,
+// so a log of any size starts as fast as a full ring and the file written
+// back is never more than a ring.
+//
 // Every log call is safe from the user interface thread and the track worker
 // (one lock around the ring and the save) and never raises: a log call sits
 // inside every error handler. LogMessage shows a box and is for the user
@@ -19,6 +24,12 @@
 class TMyLogModule : public vcl::TDataModule {
 public:
     static constexpr int RingSize = 300;
+    // The program's longest lines (a stamp, a tag and a message with a path
+    // or two) stay under 1 KiB; only junk or damage is cut.
+    static constexpr int MaxLineLength = 8192;
+    // A full ring of the longest lines with CR LF: as much of the file's end
+    // as is read at start.
+    static constexpr int TailBytes = RingSize * (MaxLineLength + 2);
 
     explicit TMyLogModule(vcl::TComponent* Owner);
     ~TMyLogModule() override;

@@ -23,21 +23,9 @@
 namespace rtl {
 namespace {
 
-// Settings files beyond this size are treated as unreadable.
-constexpr std::size_t kMaxIniFile = 64 * 1024 * 1024;
-
-// One line of the file:
-//   [SYSTEM]          a section header (name between "[" and the last "]")
-//   screen = 2        a key (name before the first "=", value after it)
-// anything else (blank lines, comments, text without "=") is kept as it is.
-struct Line {
-    enum class Kind { Other, Section, Key };
-    Kind kind = Kind::Other;
-    std::u16string name; // trimmed section or key name
-    std::u16string value; // raw text after "=" (keys)
-    std::string raw; // the line's bytes in the file's encoding, without its end
-    std::string end; // its line end bytes ("" for a last line without one)
-};
+// The program's settings files are a few lines: a larger file is damage or
+// anything else put under the name, and is no settings file.
+constexpr std::size_t kMaxIniFile = 64 * 1024;
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
@@ -52,6 +40,24 @@ std::u16string_view TrimBlanks(std::u16string_view s)
 }
 
 bool SameName(std::u16string_view a, std::u16string_view b) { return detail::CompareOrdinal(a, b, true) == 0; }
+
+} // namespace
+
+// Named, not file-local: an object's cache holds them.
+namespace detail::ini {
+
+// One line of the file:
+//   [SYSTEM]          a section header (name between "[" and the last "]")
+//   screen = 2        a key (name before the first "=", value after it)
+// anything else (blank lines, comments, text without "=") is kept as it is.
+struct Line {
+    enum class Kind { Other, Section, Key };
+    Kind kind = Kind::Other;
+    std::u16string name; // trimmed section or key name
+    std::u16string value; // raw text after "=" (keys)
+    std::string raw; // the line's bytes in the file's encoding, without its end
+    std::string end; // its line end bytes ("" for a last line without one)
+};
 
 void Classify(Line& line, std::u16string_view text)
 {
@@ -195,51 +201,49 @@ struct Document {
     std::string preamble;
 };
 
-// Reads the whole file; nothing when it is missing, unreadable or too large.
-std::optional<std::string> ReadFile(const std::string& path)
-{
-    int fd = host::OpenRegularFile(path, O_RDONLY);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) > kMaxIniFile) {
-        ::close(fd);
-        return std::nullopt;
-    }
+// The file as last parsed or written by one object, and its lines.
+struct Cache {
     std::string bytes;
-    char buffer[65536];
-    while (true) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        if (bytes.size() > kMaxIniFile) {
-            ::close(fd);
-            return std::nullopt;
-        }
+    Document doc;
+};
+
+} // namespace detail::ini
+
+enum class TIniFile::FileState { Missing, Read, TooLarge, Unreadable };
+
+// Reads the file when it holds at most limit bytes. Missing is no file (or
+// no folder) of that name; Unreadable anything else that cannot be read,
+// a FIFO, a device or a folder too.
+TIniFile::FileState TIniFile::ReadFile(const std::string& path, std::size_t limit, std::string& bytes)
+{
+    using State = FileState;
+    const int fd = host::OpenRegularFile(path, O_RDONLY);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? State::Missing : State::Unreadable;
+    struct stat st {};
+    State state = State::Read;
+    if (fstat(fd, &st) != 0) {
+        state = State::Unreadable;
+    } else if (static_cast<std::uint64_t>(st.st_size) > limit) {
+        state = State::TooLarge; // not a byte of it is read
+    } else {
+        // One more than the limit: a file that grew since shows as too large.
+        bytes.resize(limit + 1);
+        const long n = host::ReadFileAt(fd, 0, bytes.data(), bytes.size());
+        if (n < 0)
+            state = State::Unreadable;
+        else if (static_cast<std::size_t>(n) > limit)
+            state = State::TooLarge;
+        else
+            bytes.resize(static_cast<std::size_t>(n));
     }
     ::close(fd);
-    return bytes;
+    if (state != State::Read)
+        bytes.clear();
+    return state;
 }
 
-std::optional<Document> Load(const UnicodeString& fileName)
-{
-    detail::HostFile host = detail::HostPath(fileName);
-    if (!host.ok)
-        return std::nullopt;
-    std::optional<std::string> bytes = ReadFile(host.path);
-    if (!bytes)
-        return std::nullopt;
-    Document doc;
-    doc.Parse(*bytes);
-    return doc;
-}
+namespace {
 
 // The value as read: trimmed, one pair of enclosing quotes removed.
 std::u16string Unquote(std::u16string_view raw)
@@ -252,64 +256,82 @@ std::u16string Unquote(std::u16string_view raw)
 
 } // namespace
 
-// Applies one edit to the file (read afresh), or raises.
-class IniEditor {
-public:
-    explicit IniEditor(const UnicodeString& fileName) : fileName_(fileName)
-    {
-        host_ = detail::HostPath(fileName);
-        if (!host_.ok)
-            Fail();
-        struct stat st {};
-        if (stat(host_.path.c_str(), &st) == 0) {
-            if (!S_ISREG(st.st_mode))
-                Fail();
-            std::optional<std::string> bytes = ReadFile(host_.path);
-            if (!bytes)
-                Fail();
-            doc_.Parse(*bytes);
-            exists_ = true;
-        }
-    }
-
-    Document& doc() { return doc_; }
-
-    // Writes the whole file to a temporary file beside it, flushed to the
-    // disk, and renames that over it, so a full card, a failed write, a kill
-    // or a power loss keeps the old settings or the new ones.
-    void Save()
-    {
-        if (host_.writeProtected || !detail::HostFileWritable(host_.path))
-            Fail();
-        const std::size_t slash = host_.path.rfind('/');
-        if (slash != std::string::npos)
-            host::RemoveStaleTemporaries(slash == 0 ? "/" : host_.path.substr(0, slash), host_.path.substr(slash + 1));
-        struct stat st {};
-        const int keepMode = stat(host_.path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
-        // (In a missing folder the temporary cannot be made: the write fails.)
-        if (!host::ReplaceFileDurably(host_.path, doc_.Bytes(), 0666, keepMode))
-            Fail();
-    }
-
-    bool exists() const { return exists_; }
-
-private:
-    [[noreturn]] void Fail() { throw EIniFileException(u"Unable to write to " + fileName_); }
-
-    UnicodeString fileName_;
-    detail::HostFile host_;
-    Document doc_;
-    bool exists_ = false;
-};
-
 TIniFile::TIniFile(const UnicodeString& fileName) : fileName_(fileName) {}
 TIniFile::~TIniFile() = default;
+
+const detail::ini::Document* TIniFile::Current(const std::string& hostPath, FileState& state) const
+{
+    // A file this object wrote past the cap itself still reads as written.
+    const std::size_t limit = cache_ && cache_->bytes.size() > kMaxIniFile ? cache_->bytes.size() : kMaxIniFile;
+    std::string bytes;
+    state = ReadFile(hostPath, limit, bytes);
+    if (state != FileState::Read)
+        return nullptr;
+    if (cache_ && cache_->bytes == bytes)
+        return &cache_->doc;
+    if (bytes.size() > kMaxIniFile) {
+        state = FileState::TooLarge;
+        return nullptr;
+    }
+    auto fresh = std::make_unique<detail::ini::Cache>();
+    fresh->doc.Parse(bytes);
+    fresh->bytes = std::move(bytes);
+    cache_ = std::move(fresh);
+    ++parseCount_;
+    return &cache_->doc;
+}
+
+const detail::ini::Document* TIniFile::Current() const
+{
+    const detail::HostFile host = detail::HostPath(fileName_);
+    if (!host.ok)
+        return nullptr;
+    FileState state;
+    return Current(host.path, state);
+}
+
+void TIniFile::FailWrite() const { throw EIniFileException(u"Unable to write to " + fileName_); }
+
+// Applies an edit (false: nothing to change) to the file as it is now and
+// writes the whole file to a temporary file beside it, flushed to the disk,
+// then renamed over it, so a full card, a failed write, a kill or a power
+// loss keeps the old settings or the new ones. A missing file, or one too
+// large to be a settings file, is begun anew.
+template <class EditFn>
+void TIniFile::Change(EditFn edit)
+{
+    const detail::HostFile host = detail::HostPath(fileName_);
+    if (!host.ok)
+        FailWrite();
+    FileState state;
+    const detail::ini::Document* current = Current(host.path, state);
+    if (state == FileState::Unreadable)
+        FailWrite();
+    detail::ini::Document doc = current ? *current : detail::ini::Document();
+    if (!edit(doc))
+        return;
+    std::string bytes = doc.Bytes();
+    if (host.writeProtected || !detail::HostFileWritable(host.path))
+        FailWrite();
+    const std::size_t slash = host.path.rfind('/');
+    if (slash != std::string::npos)
+        host::RemoveStaleTemporaries(slash == 0 ? "/" : host.path.substr(0, slash), host.path.substr(slash + 1));
+    struct stat st {};
+    const int keepMode = stat(host.path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+    // (In a missing folder the temporary cannot be made: the write fails.)
+    if (!host::ReplaceFileDurably(host.path, bytes, 0666, keepMode))
+        FailWrite();
+    auto written = std::make_unique<detail::ini::Cache>();
+    written->bytes = std::move(bytes);
+    written->doc = std::move(doc);
+    cache_ = std::move(written);
+}
 
 UnicodeString TIniFile::ReadString(const UnicodeString& section, const UnicodeString& ident,
                                    const UnicodeString& defaultValue) const
 {
     try {
-        std::optional<Document> doc = Load(fileName_);
+        const detail::ini::Document* doc = Current();
         if (!doc)
             return defaultValue;
         long key = doc->FindKey(doc->FindSection(TrimBlanks(section.view())), TrimBlanks(ident.view()));
@@ -362,43 +384,41 @@ int TIniFile::ReadBinaryStream(const UnicodeString& section, const UnicodeString
 
 void TIniFile::WriteString(const UnicodeString& section, const UnicodeString& ident, const UnicodeString& value)
 {
-    std::u16string_view sectionName = TrimBlanks(section.view());
-    std::u16string_view key = TrimBlanks(ident.view());
-    IniEditor editor(fileName_);
-    Document& doc = editor.doc();
-    long header = doc.FindSection(sectionName);
-    if (header < 0) {
-        // A new section at the end, after a line end for a last line without one.
-        if (!doc.lines.empty() && doc.lines.back().end.empty())
-            doc.lines.back().end = doc.Crlf();
-        doc.lines.push_back(doc.MakeLine(u"[" + std::u16string(sectionName) + u"]"));
-        doc.lines.push_back(doc.MakeLine(std::u16string(key) + u"=" + std::u16string(value.view())));
-        editor.Save();
-        return;
-    }
-    long at = doc.FindKey(header, key);
-    if (at >= 0) {
-        Line& line = doc.lines[static_cast<std::size_t>(at)];
-        if (TrimBlanks(line.value) == value.view())
-            return; // unchanged: the file is not touched
-        // The name keeps its bytes, so one the encoding does not hold exactly
-        // (a stray byte) is not respelled.
-        line.raw = doc.NameBytes(line.raw) + doc.Encode(u"=" + std::u16string(value.view()));
-        line.value = value.view();
-        editor.Save();
-        return;
-    }
-    // After the section's last key (blank lines and comments after it stay
-    // where they are), or right after the header.
-    std::size_t insertAt = static_cast<std::size_t>(header) + 1;
-    for (std::size_t i = insertAt, e = doc.SectionEnd(header); i < e; ++i)
-        if (doc.lines[i].kind == Line::Kind::Key)
-            insertAt = i + 1;
-    if (doc.lines[insertAt - 1].end.empty())
-        doc.lines[insertAt - 1].end = doc.Crlf();
-    doc.lines.insert(doc.lines.begin() + static_cast<long>(insertAt),
-                     doc.MakeLine(std::u16string(key) + u"=" + std::u16string(value.view())));
-    editor.Save();
+    const std::u16string_view sectionName = TrimBlanks(section.view());
+    const std::u16string_view key = TrimBlanks(ident.view());
+    Change([&](detail::ini::Document& doc) {
+        long header = doc.FindSection(sectionName);
+        if (header < 0) {
+            // A new section at the end, after a line end for a last line without one.
+            if (!doc.lines.empty() && doc.lines.back().end.empty())
+                doc.lines.back().end = doc.Crlf();
+            doc.lines.push_back(doc.MakeLine(u"[" + std::u16string(sectionName) + u"]"));
+            doc.lines.push_back(doc.MakeLine(std::u16string(key) + u"=" + std::u16string(value.view())));
+            return true;
+        }
+        long at = doc.FindKey(header, key);
+        if (at >= 0) {
+            detail::ini::Line& line = doc.lines[static_cast<std::size_t>(at)];
+            if (TrimBlanks(line.value) == value.view())
+                return false; // unchanged: the file is not touched
+            // The name keeps its bytes, so one the encoding does not hold exactly
+            // (a stray byte) is not respelled.
+            line.raw = doc.NameBytes(line.raw) + doc.Encode(u"=" + std::u16string(value.view()));
+            line.value = value.view();
+            return true;
+        }
+        // After the section's last key (blank lines and comments after it stay
+        // where they are), or right after the header.
+        std::size_t insertAt = static_cast<std::size_t>(header) + 1;
+        for (std::size_t i = insertAt, e = doc.SectionEnd(header); i < e; ++i)
+            if (doc.lines[i].kind == detail::ini::Line::Kind::Key)
+                insertAt = i + 1;
+        if (doc.lines[insertAt - 1].end.empty())
+            doc.lines[insertAt - 1].end = doc.Crlf();
+        doc.lines.insert(doc.lines.begin() + static_cast<long>(insertAt),
+                         doc.MakeLine(std::u16string(key) + u"=" + std::u16string(value.view())));
+        return true;
+    });
 }
 
 void TIniFile::WriteInteger(const UnicodeString& section, const UnicodeString& ident, int value)
@@ -438,7 +458,7 @@ void TIniFile::WriteBinaryStream(const UnicodeString& section, const UnicodeStri
 bool TIniFile::SectionExists(const UnicodeString& section) const
 {
     try {
-        std::optional<Document> doc = Load(fileName_);
+        const detail::ini::Document* doc = Current();
         return doc && doc->FindSection(TrimBlanks(section.view())) >= 0;
     } catch (...) {
         return false;
@@ -448,43 +468,47 @@ bool TIniFile::SectionExists(const UnicodeString& section) const
 bool TIniFile::ValueExists(const UnicodeString& section, const UnicodeString& ident) const
 {
     try {
-        std::optional<Document> doc = Load(fileName_);
+        const detail::ini::Document* doc = Current();
         return doc && doc->FindKey(doc->FindSection(TrimBlanks(section.view())), TrimBlanks(ident.view())) >= 0;
     } catch (...) {
         return false;
     }
 }
 
+namespace {
+// Adds a name unless one of the same spelling but for case is there already.
+void AddFirstSpelling(TStrings& names, std::vector<std::u16string>& seen, const std::u16string& name)
+{
+    for (const auto& s : seen)
+        if (SameName(s, name))
+            return;
+    seen.push_back(name);
+    names.Add(UnicodeString(name));
+}
+} // namespace
+
 void TIniFile::ReadSections(TStrings& sections) const
 {
     sections.Clear();
-    std::optional<Document> doc;
+    const detail::ini::Document* doc = nullptr;
     try {
-        doc = Load(fileName_);
+        doc = Current();
     } catch (...) {
     }
     if (!doc)
         return;
     std::vector<std::u16string> seen;
-    for (const Line& line : doc->lines) {
-        if (line.kind != Line::Kind::Section)
-            continue;
-        bool dup = false;
-        for (const auto& s : seen)
-            dup |= SameName(s, line.name);
-        if (dup)
-            continue;
-        seen.push_back(line.name);
-        sections.Add(UnicodeString(line.name));
-    }
+    for (const detail::ini::Line& line : doc->lines)
+        if (line.kind == detail::ini::Line::Kind::Section)
+            AddFirstSpelling(sections, seen, line.name);
 }
 
 void TIniFile::ReadSection(const UnicodeString& section, TStrings& idents) const
 {
     idents.Clear();
-    std::optional<Document> doc;
+    const detail::ini::Document* doc = nullptr;
     try {
-        doc = Load(fileName_);
+        doc = Current();
     } catch (...) {
     }
     if (!doc)
@@ -493,44 +517,31 @@ void TIniFile::ReadSection(const UnicodeString& section, TStrings& idents) const
     if (header < 0)
         return;
     std::vector<std::u16string> seen;
-    for (std::size_t i = static_cast<std::size_t>(header) + 1, e = doc->SectionEnd(header); i < e; ++i) {
-        const Line& line = doc->lines[i];
-        if (line.kind != Line::Kind::Key)
-            continue;
-        bool dup = false;
-        for (const auto& s : seen)
-            dup |= SameName(s, line.name);
-        if (dup)
-            continue;
-        seen.push_back(line.name);
-        idents.Add(UnicodeString(line.name));
-    }
+    for (std::size_t i = static_cast<std::size_t>(header) + 1, e = doc->SectionEnd(header); i < e; ++i)
+        if (doc->lines[i].kind == detail::ini::Line::Kind::Key)
+            AddFirstSpelling(idents, seen, doc->lines[i].name);
 }
 
 void TIniFile::DeleteKey(const UnicodeString& section, const UnicodeString& ident)
 {
-    IniEditor editor(fileName_);
-    if (!editor.exists())
-        return;
-    Document& doc = editor.doc();
-    long key = doc.FindKey(doc.FindSection(TrimBlanks(section.view())), TrimBlanks(ident.view()));
-    if (key < 0)
-        return;
-    doc.lines.erase(doc.lines.begin() + key);
-    editor.Save();
+    Change([&](detail::ini::Document& doc) {
+        long key = doc.FindKey(doc.FindSection(TrimBlanks(section.view())), TrimBlanks(ident.view()));
+        if (key < 0)
+            return false;
+        doc.lines.erase(doc.lines.begin() + key);
+        return true;
+    });
 }
 
 void TIniFile::EraseSection(const UnicodeString& section)
 {
-    IniEditor editor(fileName_);
-    if (!editor.exists())
-        return;
-    Document& doc = editor.doc();
-    long header = doc.FindSection(TrimBlanks(section.view()));
-    if (header < 0)
-        return;
-    doc.lines.erase(doc.lines.begin() + header, doc.lines.begin() + static_cast<long>(doc.SectionEnd(header)));
-    editor.Save();
+    Change([&](detail::ini::Document& doc) {
+        long header = doc.FindSection(TrimBlanks(section.view()));
+        if (header < 0)
+            return false;
+        doc.lines.erase(doc.lines.begin() + header, doc.lines.begin() + static_cast<long>(doc.SectionEnd(header)));
+        return true;
+    });
 }
 
 } // namespace rtl

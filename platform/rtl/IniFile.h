@@ -1,6 +1,13 @@
 // The framework's INI file, with the rules of the system's private-profile
-// calls. Every operation reads the file afresh (nothing is cached), so two
-// objects on one file see each other's writes.
+// calls.
+//
+// Every call reads the file afresh, so two objects on one file see each
+// other's writes, but parses it only when its bytes differ from those the
+// object parsed or wrote last: many keys read and written through one
+// object parse the file once. A file above 64 KiB is no settings file
+// (damage, or anything put under the name): it is not read, reads give the
+// defaults and a write begins a new file in its place, as for a missing
+// file. One object is for one thread at a time.
 //
 // Reading: a missing or unreadable file, section or key gives the default;
 // section and key names match without regard to ASCII case; the first
@@ -24,10 +31,18 @@
 
 #include "platform/rtl/UnicodeString.h"
 
+#include <memory>
+#include <string>
+
 namespace rtl {
 
 class TStream;
 class TStrings;
+
+namespace detail::ini {
+struct Cache;
+struct Document;
+} // namespace detail::ini
 
 class TIniFile {
 public:
@@ -66,11 +81,26 @@ public:
     // the writes do when the file cannot be written.
     void DeleteKey(const UnicodeString& section, const UnicodeString& ident);
     void EraseSection(const UnicodeString& section);
-    // Nothing is buffered; kept for the framework's interface.
+    // Every write reaches the file at once; kept for the framework's interface.
     void UpdateFile() {}
 
+    // For tests: how often this object has parsed its file.
+    int ParseCount() const { return parseCount_; }
+
 private:
+    enum class FileState;
+    static FileState ReadFile(const std::string& hostPath, std::size_t limit, std::string& bytes);
+    // The file as it is now, parsed; null when it is missing, unreadable or
+    // too large (or the drive is not there).
+    const detail::ini::Document* Current() const;
+    const detail::ini::Document* Current(const std::string& hostPath, FileState& state) const;
+    template <class EditFn>
+    void Change(EditFn edit);
+    [[noreturn]] void FailWrite() const;
+
     UnicodeString fileName_;
+    mutable std::unique_ptr<detail::ini::Cache> cache_;
+    mutable int parseCount_ = 0;
 };
 
 } // namespace rtl

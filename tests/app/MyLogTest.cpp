@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/DriveTable.h"
 #include "platform/win/MessageBoxResponder.h"
+#include "tests/support/ReadCounter.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -51,12 +53,29 @@ protected:
         std::snprintf(buf, sizeof buf, "2024/05/06 07:%02d:%02d", n / 60, n % 60);
         return buf;
     }
-    static std::string Lines(const std::vector<std::string>& lines)
+    static std::string Lines(const std::vector<std::string>& lines, const std::string& end = "\r\n")
     {
         std::string out;
         for (const auto& l : lines)
-            out += l + "\r\n";
+            out += l + end;
         return out;
+    }
+    // Lines k = from .. to-1, "<stamp k> [Debug]  line k", the last the newest.
+    static std::vector<std::string> Numbered(int from, int to)
+    {
+        std::vector<std::string> lines;
+        for (int k = from; k < to; ++k)
+            lines.push_back(Stamp(k) + " [Debug]  line " + std::to_string(k));
+        return lines;
+    }
+    // CR LF, LF or a lone CR each end a line of the file.
+    static int FileLines(const std::string& bytes)
+    {
+        int count = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+                ++count;
+        return count;
     }
 
     test_support::TempFolder temp{"vm-log"};
@@ -131,7 +150,8 @@ TEST_F(MyLogTest, TheRingContinuesAfterTheNewestLineOfTheFile)
         {"continuation lines are passed over",
          withLines(ring(300, 100), {{101, "ZZZ continuation of line 100"}, {102, "2024/13/45 99:99:99 not a stamp"}}),
          101},
-        {"beyond 300 lines", withLines(ring(310, 100), {{305, Stamp(3599) + " [Debug]  newest"}}), 0},
+        // Only the last 300 lines are read: the first ten are left behind.
+        {"beyond 300 lines", withLines(ring(310, 100), {{305, Stamp(3599) + " [Debug]  newest"}}), 296},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -140,6 +160,122 @@ TEST_F(MyLogTest, TheRingContinuesAfterTheNewestLineOfTheFile)
         EXPECT_EQ(log.NextLine(), row.next);
         log.CloseLog();
     }
+}
+
+// However large the file, only its end is read (no more than a ring of the
+// longest lines), and what is written back is a ring.
+TEST_F(MyLogTest, AHugeLogIsReadFromItsEndAndWrittenBackAsARing)
+{
+    constexpr std::uintmax_t k100MB = 100u * 1024 * 1024;
+    const auto fill = [&](const std::string& chunk, std::uintmax_t size) {
+        std::ofstream out(LogFile(), std::ios::binary | std::ios::trunc);
+        std::string block;
+        while (block.size() < (1u << 20))
+            block += chunk;
+        for (std::uintmax_t written = 0; written < size; written += block.size())
+            out << block;
+    };
+    const std::string last300 = Lines(Numbered(1000, 1300));
+    constexpr int kLongLine = 20000;
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        int lines;
+        int next;
+        std::string first; // the first line kept
+    } rows[] = {
+        {"100 MB of lines",
+         [&] {
+             fill(Stamp(1) + " [Debug]  an old line of an old run\r\n", k100MB);
+             std::ofstream(LogFile(), std::ios::binary | std::ios::app) << last300;
+         },
+         300, 0, Stamp(1000) + " [Debug]  line 1000"},
+        // A sparse file: one line of zero bytes.
+        {"one line of 100 MB", [&] { std::filesystem::resize_file(LogFile(), k100MB); }, 0, 0, ""},
+        {"a line of 100 MB, then five lines",
+         [&] {
+             std::filesystem::resize_file(LogFile(), k100MB);
+             std::ofstream(LogFile(), std::ios::binary | std::ios::app) << "\r\n" << Lines(Numbered(7, 12));
+         },
+         5, 5, Stamp(7) + " [Debug]  line 7"},
+        {"100 MB of empty lines", [&] { fill("\n", k100MB); }, 300, 1, ""},
+        // Lines longer than the longest kept: as many as end within the bytes read.
+        {"lines of 20000 characters", [&] { fill(std::string(kLongLine, 'x') + "\r\n", 8u << 20); },
+         TMyLogModule::TailBytes / (kLongLine + 2), 1, std::string(TMyLogModule::MaxLineLength, 'x')},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteLogFile("");
+        row.make();
+        test_support::ReadCounter reads;
+        TMyLogModule log(nullptr);
+        EXPECT_LE(reads.Bytes(), static_cast<std::uint64_t>(TMyLogModule::TailBytes) + 4096);
+        EXPECT_EQ(log.LineCount(), row.lines);
+        EXPECT_EQ(log.NextLine(), row.next);
+        EXPECT_EQ(log.Line(0), rtl::UnicodeString(rtl::AnsiString(row.first)));
+        for (int i = 0; i < log.LineCount(); ++i)
+            ASSERT_LE(log.Line(i).Length(), TMyLogModule::MaxLineLength);
+        log.LogError("after");
+        const std::string written = ReadLogFile();
+        EXPECT_EQ(FileLines(written), std::max(row.lines, row.next + 1));
+        EXPECT_LE(written.size(), static_cast<std::size_t>(TMyLogModule::TailBytes));
+        EXPECT_NE(written.find("[E  R  R  O  R]   after\r\n"), std::string::npos);
+    }
+    std::filesystem::remove(LogFile());
+}
+
+// The last 300 lines in every encoding and with every line end; they are
+// written back in the encoding they were read in.
+TEST_F(MyLogTest, TheLastLinesOfALongFileInEachEncoding)
+{
+    const auto utf16 = [](const std::string& ascii, bool bigEndian) {
+        std::string out;
+        for (char c : ascii)
+            out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        return out;
+    };
+    const std::vector<std::string> lines = Numbered(0, 310);
+    const std::vector<std::string> kept(lines.begin() + 10, lines.end());
+    const struct {
+        const char* name;
+        std::string mark;
+        std::string end;
+        bool wide, bigEndian;
+    } rows[] = {
+        {"code page 932, CR LF", "", "\r\n", false, false}, {"code page 932, LF", "", "\n", false, false},
+        {"code page 932, CR", "", "\r", false, false},      {"UTF-8", "\xEF\xBB\xBF", "\r\n", false, false},
+        {"UTF-16LE", "\xFF\xFE", "\r\n", true, false},      {"UTF-16BE", "\xFE\xFF", "\r\n", true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto text = [&](const std::string& ascii) { return row.wide ? utf16(ascii, row.bigEndian) : ascii; };
+        WriteLogFile(row.mark + text(Lines(lines, row.end)));
+        TMyLogModule log(nullptr);
+        ASSERT_EQ(log.LineCount(), 300);
+        EXPECT_EQ(log.NextLine(), 0); // after line 309, the last
+        EXPECT_EQ(log.Line(0), rtl::UnicodeString(rtl::AnsiString(kept.front())));
+        EXPECT_EQ(log.Line(299), rtl::UnicodeString(rtl::AnsiString(kept.back())));
+        log.CloseLog();
+        EXPECT_EQ(ReadLogFile(), row.mark + text(Lines(kept)));
+    }
+}
+
+TEST_F(MyLogTest, ALineIsCutToTheLongestKept)
+{
+    // A surrogate pair at the cut goes whole: "😀" in UTF-8 after 8191 - 20 "x".
+    const std::string before(TMyLogModule::MaxLineLength - 1 - 20, 'x');
+    WriteLogFile("\xEF\xBB\xBF" + Stamp(1) + " " + before + "\xF0\x9F\x98\x80" + std::string(100, 'y') + "\r\n");
+    {
+        TMyLogModule log(nullptr);
+        ASSERT_EQ(log.LineCount(), 1);
+        EXPECT_EQ(log.Line(0).Length(), TMyLogModule::MaxLineLength - 1);
+        EXPECT_EQ(log.NextLine(), 1);
+    }
+    std::filesystem::remove(LogFile());
+    TMyLogModule log(nullptr);
+    log.LogError(rtl::AnsiString(std::string(20000, 'z')));
+    EXPECT_EQ(log.Line(0).Length(), TMyLogModule::MaxLineLength);
+    EXPECT_EQ(ReadLogFile().size(), static_cast<std::size_t>(TMyLogModule::MaxLineLength + 2));
 }
 
 TEST_F(MyLogTest, EmptyAndMissingFilesStartAtLineZeroWithoutLosingTheLine)

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -308,6 +310,38 @@ TEST_F(WinMainTest, AFifoInThePlaceOfTheSettingsOrTheLogStartsAndClosesNormally)
         // The log is saved as always (in place of a FIFO of that name too).
         EXPECT_NE(card.Read("Icon/Log.log").find("Application [Velmorastine] END!"), std::string::npos);
     }
+}
+
+// A settings file of 20 MB is no settings file: the start reads no password
+// from it and the main window none of its settings, as with no file, and
+// the file written in its place is the usual one. A log of 100 MB leaves a
+// log of at most a ring.
+TEST_F(WinMainTest, OutsizedSettingsOrLogStartAsMissingOnes)
+{
+    const std::string keys = "[SYSTEM]\r\np_m=" + Hex(EncodePassword("pass").str()) + "\r\nscreen=2\r\n";
+    std::string junk(1u << 20, ';');
+    card.Write("Icon/view", keys);
+    {
+        std::ofstream view(card.Host("Icon/view"), std::ios::binary | std::ios::app);
+        for (int i = 0; i < 20; ++i)
+            view << junk;
+    }
+    card.Write("Icon/Log.log", "");
+    std::filesystem::resize_file(card.Host("Icon/Log.log"), 100u << 20); // one line of zero bytes
+    driver.Then([] {
+        ASSERT_NE(MainForm, nullptr);
+        EXPECT_TRUE(MainForm->Visible());
+        EXPECT_EQ(PassWordInput->FExpectedPassword, AnsiString());
+        EXPECT_EQ(ViewingAllowed, 1);
+        EXPECT_EQ(MainForm->ScreenMode(), 2);
+        CloseProgramWindows();
+    });
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+    ExpectNoWindowLeft();
+    EXPECT_EQ(card.Read("Icon/view"), "[SYSTEM]\r\np_m=\r\nscreen=4\r\n[VIEWER_VER]\r\nversion=V05A01\r\n");
+    const std::string log = card.Read("Icon/Log.log");
+    EXPECT_LT(log.size(), 64u * 1024);
+    EXPECT_NE(log.find("Application [Velmorastine] END!"), std::string::npos);
 }
 
 TEST_F(WinMainTest, TheNextStartRemovesTheTemporaryOfAKilledSettingsWrite)

@@ -52,6 +52,9 @@ TEST_F(SettingsTest, AStartReadsTheFileAndWritesItBack)
         // A damaged value is not the user's password: it stays as it is.
         {"odd length", "[SYSTEM]\r\np_m=4D6F7\r\n", 2, DecodePassword("Mo").str(), File("4D6F7", "4")},
         {"not hex", "[SYSTEM]\r\np_m=4D6G\r\n", 2, DecodePassword("M").str(), File("4D6G", "4")},
+        // Beyond 64 KiB it is no settings file: read and written as none.
+        {"more than 64 KiB", File(Hex(EncodePassword("pass").str()), "2") + std::string(64 * 1024, ';'), 2, "",
+         File("", "4")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include "TempDrive.h"
 
 #include "platform/rtl/rtl.h"
+#include "tests/support/ReadCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,87 @@ TEST_F(IniFile, WriteFailuresRaise)
     EXPECT_EQ(TIniFile(u"T:\\ro.ini").ReadInteger(u"S", u"k", 9), 9); // a removed card reads nothing
     win::DriveTable::Instance().SetPresent(u'T', true);
     EXPECT_FALSE(Exists("new.ini"));
+}
+
+// A settings file is a few lines: one above 64 KiB is not read at all, reads
+// as a missing file and is begun anew by a write.
+TEST_F(IniFile, AFileAboveTheCapReadsAsMissingAndIsBegunAnew)
+{
+    const std::string keys = "[SYSTEM]\r\nscreen=2\r\n";
+    // Random bytes: a random megabyte, repeated.
+    std::mt19937 random(54);
+    std::string noise(1u << 20, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    while (noise.size() < (20u << 20))
+        noise += noise;
+    const struct {
+        const char* name;
+        std::size_t size;
+        bool read;
+    } rows[] = {
+        {"64 KiB", 64 * 1024, true},
+        {"a byte more", 64 * 1024 + 1, false},
+        {"20 MB", 20u << 20, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The keys, a line end after any stray CR, and noise up to the size.
+        WriteBytes("view", keys + "\n" + noise.substr(0, row.size - keys.size() - 1));
+        test_support::ReadCounter reads;
+        TIniFile ini(u"T:\\view");
+        EXPECT_EQ(ini.ReadInteger(u"SYSTEM", u"screen", 4), row.read ? 2 : 4);
+        TMemoryStream password;
+        EXPECT_EQ(ini.ReadBinaryStream(u"SYSTEM", u"p_m", password), 0);
+        EXPECT_EQ(ini.SectionExists(u"SYSTEM"), row.read);
+        EXPECT_LE(reads.Bytes(), 3 * (64 * 1024 + 1) + 4096);
+        ini.WriteInteger(u"SYSTEM", u"screen", 1);
+        if (row.read) {
+            EXPECT_EQ(ReadBytes("view").size(), row.size);
+            EXPECT_EQ(ReadBytes("view").substr(0, 20), "[SYSTEM]\r\nscreen=1\r\n");
+        } else {
+            EXPECT_EQ(ReadBytes("view"), "[SYSTEM]\r\nscreen=1\r\n");
+        }
+        EXPECT_EQ(ini.ReadInteger(u"SYSTEM", u"screen", 4), 1);
+    }
+}
+
+// Reads and writes through one object parse the file once; a change made by
+// another object or another program is still seen.
+TEST_F(IniFile, ManyKeysParseTheFileOnce)
+{
+    WriteBytes("view", "[SYSTEM]\r\np_m=41\r\nscreen=4\r\n[VIEWER_VER]\r\nversion=V05A01\r\n");
+    TIniFile ini(u"T:\\view");
+    EXPECT_EQ(ini.ReadString(u"SYSTEM", u"p_m", u""), u"41");
+    EXPECT_EQ(ini.ReadInteger(u"SYSTEM", u"screen", 0), 4);
+    EXPECT_TRUE(ini.ValueExists(u"VIEWER_VER", u"version"));
+    TStringList names;
+    ini.ReadSections(names);
+    ini.ReadSection(u"SYSTEM", names);
+    ini.WriteString(u"SYSTEM", u"p_m", u"4243");
+    ini.WriteInteger(u"SYSTEM", u"screen", 2);
+    ini.WriteString(u"VIEWER_VER", u"version", u"V05A01");
+    ini.WriteString(u"NEW", u"k", u"v");
+    EXPECT_EQ(ini.ReadString(u"SYSTEM", u"p_m", u""), u"4243");
+    EXPECT_EQ(ini.ReadString(u"NEW", u"k", u""), u"v");
+    EXPECT_EQ(ini.ParseCount(), 1);
+    EXPECT_EQ(ReadBytes("view"),
+              "[SYSTEM]\r\np_m=4243\r\nscreen=2\r\n[VIEWER_VER]\r\nversion=V05A01\r\n[NEW]\r\nk=v\r\n");
+
+    TIniFile(u"T:\\view").WriteString(u"SYSTEM", u"screen", u"3");
+    EXPECT_EQ(ini.ReadInteger(u"SYSTEM", u"screen", 0), 3);
+    WriteBytes("view", "[SYSTEM]\r\nscreen=5\r\n");
+    EXPECT_EQ(ini.ReadInteger(u"SYSTEM", u"screen", 0), 5);
+    EXPECT_EQ(ini.ReadString(u"NEW", u"k", u"gone"), u"gone");
+    EXPECT_EQ(ini.ParseCount(), 3);
+
+    // A file this object wrote past the cap reads back as written; it is too
+    // large for any other reader.
+    WriteBytes("view", "[SYSTEM]\r\n;" + std::string(64 * 1024 - 13, 'x') + "\r\n");
+    ini.WriteString(u"SYSTEM", u"screen", u"2");
+    ASSERT_GT(ReadBytes("view").size(), 64u * 1024);
+    EXPECT_EQ(ini.ReadInteger(u"SYSTEM", u"screen", 0), 2);
+    EXPECT_EQ(TIniFile(u"T:\\view").ReadInteger(u"SYSTEM", u"screen", 0), 0);
 }
 
 TEST_F(IniFile, HostileFilesNeverCrash)
