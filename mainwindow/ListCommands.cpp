@@ -160,6 +160,19 @@ void WriteDeleteSignal(const UnicodeString& folder)
         std::fclose(f);
 }
 
+// The signal as soon as a file is gone, so that a run ended half-way (a
+// kill, a pulled card) has told the recorder. False when it could not be
+// written; the end of the run then tries again and raises.
+bool SignalDeleted(const UnicodeString& folder)
+{
+    try {
+        WriteDeleteSignal(folder);
+        return true;
+    } catch (Exception&) {
+        return false;
+    }
+}
+
 } // namespace
 
 std::int32_t TListControl::GetCheckedCnt()
@@ -346,6 +359,7 @@ void TListControl::DeleteChecked()
         progress = std::make_unique<Progress>(u"ファイル削除中....");
         const UnicodeString signalFolder = drive + u":\\Data";
         int deleted = 0;
+        bool signalled = false;
         for (int i = 0; i < ListView1->Items()->Count(); ++i) {
             progress->Step(deleted, n);
             if (AbortAsked()) {
@@ -385,6 +399,8 @@ void TListControl::DeleteChecked()
                 fail(u"DeleteFile error " + IntToStr(static_cast<int>(win::GetLastError())));
                 continue;
             }
+            if (removable && !signalled)
+                signalled = SignalDeleted(signalFolder);
             if (i < FCurrentRow)
                 --FCurrentRow;
             record->Deleted = 1;
@@ -392,7 +408,7 @@ void TListControl::DeleteChecked()
             --i;
             ++deleted;
         }
-        if (removable && deleted > 0)
+        if (removable && deleted > 0 && !signalled)
             WriteDeleteSignal(signalFolder);
         if (playingUnloaded)
             PlayFileDeleted();

@@ -481,6 +481,80 @@ TEST_F(CopyDeleteTest, AStopShowsAtOnceAndTheEndOfTheDeleteStillFollows)
     }
 }
 
+// Beside the run's sequence, `look` at every change the display is told of.
+class RunWatch : public OperationSequence {
+public:
+    explicit RunWatch(std::function<void()> look) : look_(std::move(look)) {}
+    void Invalidated(vcl::TControl& control) override
+    {
+        OperationSequence::Invalidated(control);
+        look_();
+    }
+
+private:
+    std::function<void()> look_;
+};
+
+TEST_F(CopyDeleteTest, TheRecorderIsToldAsSoonAsTheFirstRecordingIsGone)
+{
+    // REC_B plays; REC_A, REC_C and REC_D are ticked. The run ends half-way
+    // right after REC_A is gone, as a kill would end it: a stop, or the card
+    // pulled (the others then stay and are reported). "FILE_DEL" is there
+    // from that moment, never before, and is not written again.
+    struct Row {
+        const char* what;
+        bool pull;
+        std::size_t warnings;
+    };
+    const Row rows[] = {{"stopped", false, 0}, {"card pulled", true, 1}};
+    FourRecordings();
+    const std::string signal = card + "/DATA/FILE_DEL";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Write("DATA/REC_A.ASF", 17, 9, 30);
+        ListControl->ListRefresh(u"E:\\DATA");
+        WaitForTracks();
+        ListControl->ListView1->SetItemIndex(1);
+        WaitForTracks();
+        ASSERT_EQ(Playing(), "REC_B.ASF");
+        fs::remove(signal);
+        const std::size_t boxesBefore = driver->Boxes().size();
+        Tick({0, 2, 3});
+        const TFindData* first = ListControl->RecordOfRow(0);
+        bool signalBefore = false;
+        std::optional<bool> signalAtFirst;
+        RunWatch watch([&] {
+            if (!first->Deleted) {
+                signalBefore = signalBefore || fs::exists(signal);
+            } else if (!signalAtFirst) {
+                signalAtFirst = fs::exists(signal);
+                if (row.pull)
+                    win::DriveTable::Instance().SetPresent(u'E', false);
+                else
+                    ProgForm->FAbort = 1;
+            }
+        });
+        numbers.clear();
+        Answer();
+        ListControl->DeleteCheckedFiles();
+        win::DriveTable::Instance().SetPresent(u'E', true);
+
+        EXPECT_FALSE(signalBefore);
+        EXPECT_EQ(signalAtFirst, std::optional<bool>(true));
+        EXPECT_TRUE(fs::exists(signal));
+        EXPECT_EQ(numbers, std::vector<int>{12});
+        EXPECT_EQ(Names(), (std::vector<std::string>{"REC_B.ASF", "REC_C.ASF", "REC_D.ASF"}));
+        EXPECT_EQ(Playing(), "REC_B.ASF");
+        EXPECT_EQ(driver->Boxes().size(), boxesBefore + row.warnings) << ::testing::PrintToString(Warnings());
+        if (row.pull) {
+            EXPECT_NE(Warnings().back().find("ファイルの削除が失敗しました（2件）"), std::string::npos);
+        }
+        EXPECT_FALSE(ProgForm->Visible());
+        WaitForTracks();
+        ExpectNothingLost({"DATA/REC_A.ASF"});
+    }
+}
+
 TEST_F(CopyDeleteTest, AFailureInTheDeleteEndsItAndThePlayerTakesUpTheCurrentRow)
 {
     // A card whose root holds a file named "Data": the signal folder cannot
