@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "app/Common.h"
 #include "app/Dlg.h"
@@ -82,17 +83,57 @@ bool SameFile(const UnicodeString& a, const UnicodeString& b)
 
 enum class CopyOutcome { Copied, ReplaceFailed, Failed };
 
-// Copies source to a free temporary name beside target, then moves it onto
-// target (replacing it only when `replace`): an existing target stays whole
-// until the new copy is, and a failed copy leaves nothing behind.
+// A copy goes to target + ".~cp" first. Earlier builds numbered around a
+// temporary already there (".~cp1" to ".~cp99"); those are ours as well.
+const char16_t* const kTemporaryEnding = u".~cp";
+
+// `rest` follows target + ".~cp" in a name: the name is one of our
+// temporaries of that target.
+bool IsOurTemporaryRest(std::u16string_view rest)
+{
+    const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    return rest.empty() || (rest.size() <= 2 && rest[0] != u'0' && digit(rest[0]) && digit(rest.back()));
+}
+
+// A temporary of a read-only recording's copy is read-only too.
+bool RemoveTemporary(const UnicodeString& path)
+{
+    win::SetFileAttributesW(path.c_str(), win::FILE_ATTRIBUTE_NORMAL);
+    if (win::DeleteFileW(path.c_str()))
+        return true;
+    LogError(u"TListControl::ImageDownLoadClick DeleteFile " + path + u" error " +
+             IntToStr(static_cast<int>(win::GetLastError())));
+    return false;
+}
+
+// One program runs at a time: a temporary of `target` found before its copy
+// was left by a run that was killed, and is removed.
+void RemoveLeftoverTemporaries(const UnicodeString& target)
+{
+    const UnicodeString folder = ExtractFilePath(target);
+    const std::size_t ours =
+        static_cast<std::size_t>(ExtractFileName(target).Length()) + std::u16string_view(kTemporaryEnding).size();
+    win::WIN32_FIND_DATAW found;
+    const win::HANDLE search = win::FindFirstFileW((target + kTemporaryEnding + u"*").c_str(), &found);
+    if (search == win::INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::u16string_view name(found.cFileName);
+        if ((found.dwFileAttributes & win::FILE_ATTRIBUTE_DIRECTORY) == 0 && name.size() >= ours &&
+            IsOurTemporaryRest(name.substr(ours)))
+            RemoveTemporary(folder + UnicodeString(name));
+    } while (win::FindNextFileW(search, &found));
+    win::FindClose(search);
+}
+
+// Copies source to the temporary beside target, then moves it onto target
+// (replacing it only when `replace`): an existing target stays whole until
+// the new copy is, and a failed copy leaves nothing behind.
 CopyOutcome CopyThroughTemporary(const UnicodeString& source, const UnicodeString& target, bool replace)
 {
-    UnicodeString temporary;
-    for (int k = 0; k < 100; ++k) {
-        temporary = target + u".~cp" + (k == 0 ? UnicodeString() : IntToStr(k));
-        if (win::GetFileAttributesW(temporary.c_str()) == win::INVALID_FILE_ATTRIBUTES)
-            break;
-    }
+    RemoveLeftoverTemporaries(target);
+    const UnicodeString temporary = target + kTemporaryEnding;
+    // A temporary that could not be removed fails the copy here.
     if (!win::CopyFileW(source.c_str(), temporary.c_str(), 1)) {
         LogError(u"TListControl::ImageDownLoadClick CopyFile " + source + u" -> " + temporary + u" error " +
                  IntToStr(static_cast<int>(win::GetLastError())));
@@ -102,7 +143,7 @@ CopyOutcome CopyThroughTemporary(const UnicodeString& source, const UnicodeStrin
         return CopyOutcome::Copied;
     LogError(u"TListControl::ImageDownLoadClick MoveFile " + temporary + u" -> " + target + u" error " +
              IntToStr(static_cast<int>(win::GetLastError())));
-    win::DeleteFileW(temporary.c_str());
+    RemoveTemporary(temporary);
     return replace ? CopyOutcome::ReplaceFailed : CopyOutcome::Failed;
 }
 
@@ -117,6 +158,19 @@ void WriteDeleteSignal(const UnicodeString& folder)
         return;
     if (std::FILE* f = win::OpenCFileW(file.c_str(), "wb"))
         std::fclose(f);
+}
+
+// The signal as soon as a file is gone, so that a run ended half-way (a
+// kill, a pulled card) has told the recorder. False when it could not be
+// written; the end of the run then tries again and raises.
+bool SignalDeleted(const UnicodeString& folder)
+{
+    try {
+        WriteDeleteSignal(folder);
+        return true;
+    } catch (Exception&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -305,6 +359,7 @@ void TListControl::DeleteChecked()
         progress = std::make_unique<Progress>(u"ファイル削除中....");
         const UnicodeString signalFolder = drive + u":\\Data";
         int deleted = 0;
+        bool signalled = false;
         for (int i = 0; i < ListView1->Items()->Count(); ++i) {
             progress->Step(deleted, n);
             if (AbortAsked()) {
@@ -344,6 +399,8 @@ void TListControl::DeleteChecked()
                 fail(u"DeleteFile error " + IntToStr(static_cast<int>(win::GetLastError())));
                 continue;
             }
+            if (removable && !signalled)
+                signalled = SignalDeleted(signalFolder);
             if (i < FCurrentRow)
                 --FCurrentRow;
             record->Deleted = 1;
@@ -351,7 +408,7 @@ void TListControl::DeleteChecked()
             --i;
             ++deleted;
         }
-        if (removable && deleted > 0)
+        if (removable && deleted > 0 && !signalled)
             WriteDeleteSignal(signalFolder);
         if (playingUnloaded)
             PlayFileDeleted();

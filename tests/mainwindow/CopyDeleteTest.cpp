@@ -213,6 +213,7 @@ TEST_F(CopyDeleteTest, AnExistingTargetIsReplacedOnlyByAWholeCopy)
         std::vector<int> messages;
         bool replaced;
         bool othersCopied;
+        bool readOnlyRecording = false;
     };
     const Row rows[] = {
         {"cancel skips it", false, Row::Nothing, {10, 20}, false, true},
@@ -220,6 +221,9 @@ TEST_F(CopyDeleteTest, AnExistingTargetIsReplacedOnlyByAWholeCopy)
         {"a read-only copy stays (message 11) and the run goes on", true, Row::ReadOnly, {10, 11, 20}, false, true},
         {"a copy in use stays (message 11) and the run goes on", true, Row::InUse, {10, 11, 20}, false, true},
         {"a full disk ends the run (message 9) and the old copy stays", true, Row::DiskFull, {10, 9}, false, false},
+        // Its new copy, read-only as the recording, cannot take the old one's
+        // place and is removed all the same.
+        {"a read-only recording's copy onto a copy in use", true, Row::InUse, {10, 11, 20}, false, true, true},
     };
     FourRecordings();
     for (const Row& row : rows) {
@@ -235,6 +239,8 @@ TEST_F(CopyDeleteTest, AnExistingTargetIsReplacedOnlyByAWholeCopy)
             hold.emplace(u"C:\\Backup\\20240517\\REC_A.ASF");
         if (row.obstacle == Row::DiskFull)
             win::FileFaults::DiskFull(u'C', 0);
+        if (row.readOnlyRecording)
+            fs::permissions(Host("DATA/REC_A.ASF"), fs::perms::owner_write, fs::perm_options::remove);
         for (int r = 0; r < 4; ++r)
             ListControl->ListView1->Items()->Item(r)->SetChecked(r == 0 || r == 2);
         numbers.clear();
@@ -255,6 +261,7 @@ TEST_F(CopyDeleteTest, AnExistingTargetIsReplacedOnlyByAWholeCopy)
         hold.reset();
         win::FileFaults::Clear();
         fs::permissions(old, fs::perms::owner_write, fs::perm_options::add);
+        fs::permissions(Host("DATA/REC_A.ASF"), fs::perms::owner_write, fs::perm_options::add);
         std::ofstream(old, std::ios::binary | std::ios::trunc) << "";
         fs::remove(old);
         ExpectNothingLost();
@@ -298,6 +305,46 @@ TEST_F(CopyDeleteTest, CopyFailuresEndTheRunWithTheirMessageAndLeaveNothingParti
         win::DriveTable::Instance().SetWriteProtected(u'C', false);
         ExpectNothingLost();
     }
+}
+
+TEST_F(CopyDeleteTest, TheTemporariesAKilledCopyLeftAreRemovedByTheNextCopyOfTheirTarget)
+{
+    // REC_A's day folder as a copy killed half-way left it (and earlier
+    // builds, which numbered around such a temporary), beside names that
+    // are not REC_A's temporaries.
+    FourRecordings();
+    const std::string day = pc + "/Backup/20240517/";
+    fs::create_directories(day + "REC_A.ASF.~cp12"); // a folder: not ours
+    const std::map<std::string, std::string> ours = {
+        {"REC_A.ASF.~cp", originals["DATA/REC_A.ASF"].substr(0, 3000)},
+        {"rec_a.asf.~CP1", "older build"},
+        {"REC_A.ASF.~cp99", "older build"},
+    };
+    const std::map<std::string, std::string> others = {
+        {"REC_A.ASF.~cp0", "x"}, {"REC_A.ASF.~cp01", "x"},   {"REC_A.ASF.~cp100", "x"}, {"REC_A.ASF.~cpx", "x"},
+        {"REC_A.ASF~cp", "x"},   {"REC_A.ASF.~cp.bak", "x"}, {"REC_B.ASF.~cp", "x"},    {"XREC_A.ASF.~cp", "x"},
+    };
+    for (const auto& files : {ours, others})
+        for (const auto& [name, bytes] : files)
+            std::ofstream(day + name, std::ios::binary) << bytes;
+    fs::permissions(day + "REC_A.ASF.~cp99", fs::perms::owner_write, fs::perm_options::remove);
+    Tick({0, 2});
+    driver->AnswerFolder(u"C:\\Backup");
+    Answer();
+    ListControl->ImageDownLoadClick();
+
+    EXPECT_EQ(numbers, std::vector<int>{20});
+    EXPECT_TRUE(ReadBytes(Copy("20240517", "REC_A.ASF")) == originals["DATA/REC_A.ASF"]);
+    for (const auto& [name, bytes] : ours)
+        EXPECT_FALSE(fs::exists(day + name)) << name;
+    for (const auto& [name, bytes] : others) {
+        EXPECT_EQ(ReadBytes(day + name), bytes) << name;
+        fs::remove(day + name);
+    }
+    EXPECT_TRUE(fs::is_directory(day + "REC_A.ASF.~cp12"));
+    fs::remove(day + "REC_A.ASF.~cp12");
+    EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
+    ExpectNothingLost();
 }
 
 TEST_F(CopyDeleteTest, ACopyOntoItsOwnSourceIsRefused)
@@ -431,6 +478,80 @@ TEST_F(CopyDeleteTest, AStopShowsAtOnceAndTheEndOfTheDeleteStillFollows)
         EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
         WaitForTracks();
         ExpectNothingLost(row.deleted);
+    }
+}
+
+// Beside the run's sequence, `look` at every change the display is told of.
+class RunWatch : public OperationSequence {
+public:
+    explicit RunWatch(std::function<void()> look) : look_(std::move(look)) {}
+    void Invalidated(vcl::TControl& control) override
+    {
+        OperationSequence::Invalidated(control);
+        look_();
+    }
+
+private:
+    std::function<void()> look_;
+};
+
+TEST_F(CopyDeleteTest, TheRecorderIsToldAsSoonAsTheFirstRecordingIsGone)
+{
+    // REC_B plays; REC_A, REC_C and REC_D are ticked. The run ends half-way
+    // right after REC_A is gone, as a kill would end it: a stop, or the card
+    // pulled (the others then stay and are reported). "FILE_DEL" is there
+    // from that moment, never before, and is not written again.
+    struct Row {
+        const char* what;
+        bool pull;
+        std::size_t warnings;
+    };
+    const Row rows[] = {{"stopped", false, 0}, {"card pulled", true, 1}};
+    FourRecordings();
+    const std::string signal = card + "/DATA/FILE_DEL";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Write("DATA/REC_A.ASF", 17, 9, 30);
+        ListControl->ListRefresh(u"E:\\DATA");
+        WaitForTracks();
+        ListControl->ListView1->SetItemIndex(1);
+        WaitForTracks();
+        ASSERT_EQ(Playing(), "REC_B.ASF");
+        fs::remove(signal);
+        const std::size_t boxesBefore = driver->Boxes().size();
+        Tick({0, 2, 3});
+        const TFindData* first = ListControl->RecordOfRow(0);
+        bool signalBefore = false;
+        std::optional<bool> signalAtFirst;
+        RunWatch watch([&] {
+            if (!first->Deleted) {
+                signalBefore = signalBefore || fs::exists(signal);
+            } else if (!signalAtFirst) {
+                signalAtFirst = fs::exists(signal);
+                if (row.pull)
+                    win::DriveTable::Instance().SetPresent(u'E', false);
+                else
+                    ProgForm->FAbort = 1;
+            }
+        });
+        numbers.clear();
+        Answer();
+        ListControl->DeleteCheckedFiles();
+        win::DriveTable::Instance().SetPresent(u'E', true);
+
+        EXPECT_FALSE(signalBefore);
+        EXPECT_EQ(signalAtFirst, std::optional<bool>(true));
+        EXPECT_TRUE(fs::exists(signal));
+        EXPECT_EQ(numbers, std::vector<int>{12});
+        EXPECT_EQ(Names(), (std::vector<std::string>{"REC_B.ASF", "REC_C.ASF", "REC_D.ASF"}));
+        EXPECT_EQ(Playing(), "REC_B.ASF");
+        EXPECT_EQ(driver->Boxes().size(), boxesBefore + row.warnings) << ::testing::PrintToString(Warnings());
+        if (row.pull) {
+            EXPECT_NE(Warnings().back().find("ファイルの削除が失敗しました（2件）"), std::string::npos);
+        }
+        EXPECT_FALSE(ProgForm->Visible());
+        WaitForTracks();
+        ExpectNothingLost({"DATA/REC_A.ASF"});
     }
 }
 
