@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/win/DebugOutput.h"
 #include "platform/win/FileRegistryStore.h"
 
 namespace win {
@@ -55,6 +56,34 @@ std::shared_ptr<RegistryStore> CurrentRegistryStore() { return Stores().Current(
 std::shared_ptr<RegistryStore> InstallRegistryStore(std::shared_ptr<RegistryStore> store)
 {
     return Stores().Install(std::move(store));
+}
+
+namespace {
+
+RegistryReporter DefaultReporter()
+{
+    return [](const std::string& text) { OutputDebugStringA((text + "\n").c_str()); };
+}
+
+using ReporterSeam = host::Seam<RegistryReporter, host::SeamReaders::AnyThread>;
+
+ReporterSeam& Reporters()
+{
+    static ReporterSeam reporters(&DefaultReporter);
+    return reporters;
+}
+
+} // namespace
+
+RegistryReporter InstallRegistryReporter(RegistryReporter reporter) { return Reporters().Install(std::move(reporter)); }
+
+void ReportRegistry(const std::string& text)
+{
+    try {
+        Reporters().Current()(text);
+    } catch (...) {
+        // A report that cannot be made changes nothing of what the store did.
+    }
 }
 
 BOOL IsUserAnAdmin() { return CurrentRegistryStore()->CanWrite(RegistryHive::Machine) ? 1 : 0; }

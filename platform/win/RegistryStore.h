@@ -8,7 +8,9 @@
 // another process made is seen at the next call.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/host/Seam.h"
 #include "platform/win/RegistryKey.h"
@@ -73,6 +75,19 @@ public:
 private:
     std::shared_ptr<RegistryStore> store_;
 };
+
+// What a store met and dealt with on its own, that the program's log should
+// hold: a damaged hive file set aside, changes that could not be written
+// outside a batch (no caller learns of those). One line of UTF-8 text that
+// names the files. Called on the thread that met it, outside the store's
+// locks; it must not raise. The default writes it to the debugger output
+// (DebugOutput.h); the program installs one that writes its log.
+using RegistryReporter = std::function<void(const std::string& text)>;
+// Installs a reporter process-wide (empty: back to the default); returns the previous one.
+RegistryReporter InstallRegistryReporter(RegistryReporter reporter);
+using ScopedRegistryReporter = host::ScopedInstall<RegistryReporter, &InstallRegistryReporter>;
+// Hands a text to the reporter in force (for stores).
+void ReportRegistry(const std::string& text);
 
 // "Administrator rights": the machine hive of the current store can be written.
 BOOL IsUserAnAdmin();
