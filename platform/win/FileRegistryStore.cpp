@@ -174,6 +174,12 @@ std::string FileRegistryStore::HivePath(RegistryHive hive) const { return folder
 
 std::string FileRegistryStore::LockPath(RegistryHive hive) const { return folder_ + "/" + HiveName(hive) + ".lock"; }
 
+void FileRegistryStore::NoteBatchFailure(const char* what, RegistryHive hive)
+{
+    if (batches_ > 0 && batchFailure_.empty())
+        batchFailure_ = std::string("Failed to ") + what + " the registry file '" + HivePath(hive) + "'";
+}
+
 std::string FileRegistryStore::DefaultFolder()
 {
     const char* env = std::getenv("VELMORASTINE_REGISTRY");
@@ -295,6 +301,7 @@ bool FileRegistryStore::Refresh(RegistryHive hive, bool locked)
     if (found != Found::Hive) {
         cache.Release();
         cache.valid = false; // never overwrite what we cannot read
+        NoteBatchFailure("read", hive);
         return false;
     }
     if (same)
@@ -395,18 +402,28 @@ bool FileRegistryStore::Flush(RegistryHive hive)
 void FileRegistryStore::BeginBatch()
 {
     Guard guard(*this);
-    if (batches_++ == 0)
+    if (batches_++ == 0) {
+        batchFailure_.clear();
         for (Cache& cache : caches_)
             cache.batchWritable = -1;
+    }
 }
 
-void FileRegistryStore::EndBatch()
+bool FileRegistryStore::EndBatch(std::string& failure)
 {
     Guard guard(*this);
+    failure.clear();
     if (batches_ == 0 || --batches_ > 0)
-        return;
-    FlushLocked(RegistryHive::Machine);
-    FlushLocked(RegistryHive::User);
+        return true;
+    // Counted as in the batch still: a failure of these writes is its own.
+    ++batches_;
+    for (const RegistryHive hive : {RegistryHive::Machine, RegistryHive::User})
+        if (!FlushLocked(hive))
+            NoteBatchFailure("write", hive);
+    --batches_;
+    failure = std::move(batchFailure_);
+    batchFailure_.clear();
+    return failure.empty();
 }
 
 bool FileRegistryStore::FlushLocked(RegistryHive hive)

@@ -49,7 +49,7 @@ public:
     bool CanWrite(RegistryHive hive) override;
     bool Flush(RegistryHive hive) override;
     void BeginBatch() override;
-    void EndBatch() override;
+    bool EndBatch(std::string& failure) override;
 
     const std::string& Folder() const { return folder_; }
     std::string HivePath(RegistryHive hive) const;
@@ -88,6 +88,8 @@ private:
     Found SetAside(RegistryHive hive, bool locked, std::string& bytes, RegistryKey& root, bool& same);
     bool CanWriteLocked(RegistryHive hive);
     bool FlushLocked(RegistryHive hive);
+    // Remembers the first failure of the open batch (`what`: "read", "write").
+    void NoteBatchFailure(const char* what, RegistryHive hive);
     std::string LockPath(RegistryHive hive) const;
     Cache& CacheOf(RegistryHive hive) { return caches_[hive == RegistryHive::Machine ? 0 : 1]; }
 
@@ -95,6 +97,7 @@ private:
     std::mutex mutex_;
     Cache caches_[2];
     int batches_ = 0; // open batches: Flush waits for the last to end
+    std::string batchFailure_; // the open batch's first failure
     std::vector<std::string> reports_; // handed to the reporter once the lock is released
 };
 

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/Exception.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/FileRegistryStore.h"
 
@@ -15,7 +17,7 @@ bool RegistryStore::Flush(RegistryHive) { return true; }
 
 void RegistryStore::BeginBatch() {}
 
-void RegistryStore::EndBatch() {}
+bool RegistryStore::EndBatch(std::string&) { return true; }
 
 bool RegistryStore::ReadKey(RegistryHive hive, const RegistryPath& path, RegistryKey& out, bool& exists)
 {
@@ -56,6 +58,24 @@ std::shared_ptr<RegistryStore> CurrentRegistryStore() { return Stores().Current(
 std::shared_ptr<RegistryStore> InstallRegistryStore(std::shared_ptr<RegistryStore> store)
 {
     return Stores().Install(std::move(store));
+}
+
+TRegistryBatch::~TRegistryBatch()
+{
+    if (!ended_) {
+        std::string failure;
+        store_->EndBatch(failure);
+    }
+}
+
+void TRegistryBatch::End()
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    std::string failure;
+    if (!store_->EndBatch(failure))
+        throw rtl::ERegistryException(rtl::UnicodeString(rtl::Utf8ToUtf16(failure)));
 }
 
 namespace {

@@ -41,9 +41,13 @@ public:
     // Between these, Flush writes nothing (and answers true); the end of
     // the outermost batch writes what is pending in each hive, one write a
     // hive. So the keys of one piece of work reach other processes together
-    // and the disk once. The default has nothing to hold back.
+    // and the disk once. EndBatch answers false when a change made in the
+    // outermost batch could not be written or a hive could not be read
+    // meanwhile (so keys it holds could not be opened), `failure` then saying
+    // which (UTF-8); an inner batch's end answers true. The default has
+    // nothing to hold back.
     virtual void BeginBatch();
-    virtual void EndBatch();
+    virtual bool EndBatch(std::string& failure);
     // Whether a key may be opened at all (a key without access rights says no).
     virtual bool MayOpen(RegistryHive hive, const RegistryPath& path);
     // Whether the hive accepts writes. For the machine hive this is what
@@ -68,12 +72,19 @@ using ScopedRegistryStore = host::ScopedInstall<std::shared_ptr<RegistryStore>, 
 class TRegistryBatch {
 public:
     TRegistryBatch() : store_(CurrentRegistryStore()) { store_->BeginBatch(); }
-    ~TRegistryBatch() { store_->EndBatch(); }
+    // Ends the batch when End was not called, whatever came of it.
+    ~TRegistryBatch();
     TRegistryBatch(const TRegistryBatch&) = delete;
     TRegistryBatch& operator=(const TRegistryBatch&) = delete;
 
+    // Ends the batch now. Raises ERegistryException, as a refused write
+    // does, when the store could not write the batch's changes or read a
+    // hive meanwhile; the message names the file.
+    void End();
+
 private:
     std::shared_ptr<RegistryStore> store_;
+    bool ended_ = false;
 };
 
 // What a store met and dealt with on its own, that the program's log should

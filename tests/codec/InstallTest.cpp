@@ -1,5 +1,6 @@
 // The check and installation at start-up: the golden export, the decision
 // table, the installation's outcomes and the poll.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -240,6 +241,51 @@ TEST_F(CodecTest, ARefusedWriteInTheTableEndsTheInstallationWithTheEarlierKeysCo
     EXPECT_EQ(ReadText(RegistryHive::User, u"\\SOFTWARE\\GNU\\ffdshow_audio\\default", u"isVolume"), u"<no value>");
     EXPECT_EQ(ReadText(RegistryHive::User, u"\\SOFTWARE\\GNU\\ffdshow_vfw\\default", u"fontSize"), u"26");
     EXPECT_FALSE(Logged("-----------------FFDShowRegister END----------"));
+}
+
+// A change the store could not make, or a hive it could not read while the
+// table was written, fails the installation as a refused write does and is
+// never "Executed"; on the keep path it is logged and the decoder kept.
+TEST_F(CodecTest, RegistryWritesTheStoreCannotMakeAreErrorsNeverExecuted)
+{
+    struct Row {
+        const char* name;
+        RegistryHive hive;
+        bool unreadable; // else its changes cannot be written
+        bool keep;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"machine hive unreadable", RegistryHive::Machine, true, false,
+         "[Error] FFDShowRegister ERROR:Failed to read the machine hive"},
+        {"user hive unwritable", RegistryHive::User, false, false,
+         "[Error] FFDShowRegister ERROR:Failed to write the user hive"},
+        {"keep path, machine hive unwritable", RegistryHive::Machine, false, true,
+         "[Error] FFDShowRegister ERROR:Failed to write the machine hive"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        if (row.keep) {
+            for (const RegistryHive hive : {RegistryHive::Machine, RegistryHive::User}) {
+                WriteInteger(hive, u"\\SOFTWARE\\GNU\\ffdshow", u"mp4v", 1);
+                WriteInteger(hive, u"\\SOFTWARE\\GNU\\ffdshow_audio", u"ac3", 1);
+            }
+            WriteInteger(RegistryHive::Machine, u"\\SOFTWARE\\GNU\\ffdshow", u"revision", 3000);
+            RegisterDecoder(u"C:\\Program Files\\ffdshow\\ffdshow.ax");
+        }
+        if (row.unreadable)
+            store->SetUnreadable(row.hive, true);
+        else
+            store->SetUnwritable(row.hive, true);
+
+        EXPECT_EQ(FFDShowRegister(false), row.keep);
+        const std::vector<std::string> lines = TaggedLog();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), row.error), 1);
+        EXPECT_FALSE(Logged("2) Windows Registry --> Executed"));
+        EXPECT_FALSE(OwnFfdshowRegistered);
+    }
 }
 
 // A damaged hive file is set aside where the start first reads it: this

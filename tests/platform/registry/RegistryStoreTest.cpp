@@ -588,6 +588,35 @@ TEST_F(FileRegistryStoreTest, TheSetAsideWaitsForAWriterHoldingTheLock)
     EXPECT_EQ(Files(), (std::vector<std::string>{"user.hive", "user.lock"}));
 }
 
+// A hive this store would not read back is never written: the batch's
+// end raises, naming the file, and the file stays as it was.
+TEST_F(FileRegistryStoreTest, ABatchThatCannotBeWrittenRaisesAtItsEnd)
+{
+    ScopedRegistryStore scope(std::make_shared<FileRegistryStore>(folder));
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(u"\\K", true));
+        reg.WriteInteger(u"v", 1);
+    }
+    const std::string before = FileText(folder + "/user.hive");
+    TRegistryBatch batch;
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(u"\\K", true));
+    // Three characters a byte in the file: just over the cap.
+    const std::vector<unsigned char> large(static_cast<std::size_t>(FileRegistryStore::kMaxHiveBytes / 3 + 1));
+    reg.WriteBinaryData(u"large", large.data(), static_cast<int>(large.size()));
+    reg.CloseKey();
+    try {
+        batch.End();
+        ADD_FAILURE() << "the batch's end did not raise";
+    } catch (rtl::ERegistryException& e) {
+        EXPECT_EQ(rtl::Utf16ToUtf8(e.Message.view()), "Failed to write the registry file '" + folder + "/user.hive'");
+    }
+    EXPECT_EQ(FileText(folder + "/user.hive"), before);
+    ASSERT_TRUE(reg.OpenKeyReadOnly(u"\\K"));
+    EXPECT_FALSE(reg.ValueExists(u"large"));
+}
+
 TEST_F(FileRegistryStoreTest, AMachineHiveWithoutTheWriteBitMeansNoAdministratorRights)
 {
     RegistryKey root;
