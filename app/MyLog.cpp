@@ -2,6 +2,7 @@
 
 #include "app/Common.h"
 #include "app/Globals.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Encoding.h"
@@ -21,6 +22,12 @@ void LogExceptionError(const rtl::Exception& e)
 {
     if (MyLogModule)
         MyLogModule->LogError(rtl::AnsiString(e.Message));
+}
+
+void LogRegistryReport(const std::string& text)
+{
+    if (MyLogModule)
+        MyLogModule->LogError(rtl::AnsiString(rtl::UnicodeString(rtl::Utf8ToUtf16(text))));
 }
 
 namespace {

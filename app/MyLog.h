@@ -14,6 +14,7 @@
 #pragma once
 
 #include <mutex>
+#include <string>
 
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/Exception.h"
@@ -73,3 +74,8 @@ extern TMyLogModule* MyLogModule;
 // Writes the exception's message as an error line, when the log exists (an
 // error handler may run before it does or after it has gone).
 void LogExceptionError(const rtl::Exception& e);
+
+// Writes what the registry store reports (a damaged hive file set aside,
+// changes it could not write) as an error line, when the log exists: the
+// program's reporter (win::InstallRegistryReporter). Any thread.
+void LogRegistryReport(const std::string& text);

@@ -16,6 +16,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/win/CurrentDirectory.h"
 #include "platform/win/Files.h"
+#include "platform/win/RegistryStore.h"
 #include "playback/VideoView.h"
 #include "recorder/TimerSet.h"
 #include "tracks/GraphView.h"
@@ -204,6 +205,9 @@ void StopProgram() { CloseMainWindows(true); }
 
 int WinMain(win::HINSTANCE, win::HINSTANCE, char*, int)
 {
+    // What the registry store deals with on its own (a damaged hive set
+    // aside) goes to the log while it exists.
+    const win::ScopedRegistryReporter reporter(&LogRegistryReport);
     win::HANDLE mutex = nullptr;
     try {
         if (AnotherInstanceHolds(mutex)) {

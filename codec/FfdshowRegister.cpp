@@ -60,6 +60,17 @@ void WriteSettingsTable(TRegistry& reg, const UnicodeString& folder)
     reg.CloseKey();
 }
 
+// The keep path's writes fail as each of its steps does: logged, the
+// decoder kept all the same.
+void EndKeepBatch(TRegistryBatch& batch)
+{
+    try {
+        batch.End();
+    } catch (rtl::Exception& e) {
+        LogException(u"FFDShowRegister", e);
+    }
+}
+
 } // namespace
 
 bool FFDShowRegister(bool skipCheck)
@@ -113,6 +124,7 @@ bool FFDShowRegister(bool skipCheck)
                     ChangePcFfdshowSet(reg.get());
                     LogDebug(u"ffdshow Check End.");
                     reg->CloseKey();
+                    EndKeepBatch(batch);
                     return true;
                 }
             } else {
@@ -137,11 +149,14 @@ bool FFDShowRegister(bool skipCheck)
             LogError(u"2) ShellExecute('regsvr32 ffdshow.ax') --> Failured");
 
         {
-            // The table lands in one write a hive.
+            // The table lands in one write a hive. A change the store could
+            // not write, or a hive it could not read (its keys then could not
+            // be opened), raises here as a refused write does.
             TRegistryBatch batch;
             WriteSettingsTable(*reg, folder);
             CustomFfdshow(reg.get());
             reg.reset();
+            batch.End();
         }
         LogDebug(u"2) Windows Registry --> Executed");
         OwnFfdshowRegistered = true;

@@ -1,8 +1,11 @@
 #include "platform/win/FileRegistryStore.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +16,6 @@
 namespace win {
 
 namespace {
-
-constexpr off_t kMaxHiveBytes = 64 * 1024 * 1024;
 
 const char* HiveName(RegistryHive hive) { return hive == RegistryHive::Machine ? "machine" : "user"; }
 
@@ -71,7 +72,66 @@ private:
     int fd_ = -1;
 };
 
+// A damaged file is moved only where the user could replace it: a file
+// whose write bit is cleared (no rights) stays as it is.
+bool MayMoveAside(const std::string& folder, const std::string& path)
+{
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0)
+        return false;
+    return stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) != 0);
+}
+
+// Renames path to "<path>.damaged-<UTC time>", numbered "-2", "-3"... when
+// that name is taken; never over an existing file. Called under the hive's
+// lock, under which alone these names are made.
+bool MoveAside(const std::string& path, std::string& aside)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    char stamp[32] = "";
+    if (gmtime_r(&now, &utc) == nullptr || std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc) == 0)
+        return false;
+    const std::string base = path + ".damaged-" + stamp;
+    for (int n = 1; n <= 1000; ++n) {
+        aside = n == 1 ? base : base + "-" + std::to_string(n);
+        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        // A file system without the exclusive rename.
+        struct stat st;
+        if (lstat(aside.c_str(), &st) == 0)
+            continue;
+        return errno == ENOENT && rename(path.c_str(), aside.c_str()) == 0;
+    }
+    return false;
+}
+
 } // namespace
+
+// Holds the store's lock; what the store has to report goes to the reporter
+// once the lock is released, so a reporter may take its own locks.
+class FileRegistryStore::Guard {
+public:
+    explicit Guard(FileRegistryStore& store) : store_(store), lock_(store.mutex_) {}
+    ~Guard()
+    {
+        std::vector<std::string> reports;
+        reports.swap(store_.reports_);
+        lock_.unlock();
+        for (const std::string& text : reports)
+            ReportRegistry(text);
+    }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+private:
+    FileRegistryStore& store_;
+    std::unique_lock<std::mutex> lock_;
+};
 
 FileRegistryStore::FileRegistryStore(std::string folder) : folder_(std::move(folder))
 {
@@ -81,6 +141,8 @@ FileRegistryStore::FileRegistryStore(std::string folder) : folder_(std::move(fol
 
 FileRegistryStore::~FileRegistryStore()
 {
+    // Nothing is reported from here: the default store goes at the process's
+    // exit, when the reporter may be gone.
     std::lock_guard<std::mutex> guard(mutex_);
     FlushLocked(RegistryHive::Machine);
     FlushLocked(RegistryHive::User);
@@ -110,6 +172,14 @@ void FileRegistryStore::Cache::ReleaseAside()
 
 std::string FileRegistryStore::HivePath(RegistryHive hive) const { return folder_ + "/" + HiveName(hive) + ".hive"; }
 
+std::string FileRegistryStore::LockPath(RegistryHive hive) const { return folder_ + "/" + HiveName(hive) + ".lock"; }
+
+void FileRegistryStore::NoteBatchFailure(const char* what, RegistryHive hive)
+{
+    if (batches_ > 0 && batchFailure_.empty())
+        batchFailure_ = std::string("Failed to ") + what + " the registry file '" + HivePath(hive) + "'";
+}
+
 std::string FileRegistryStore::DefaultFolder()
 {
     const char* env = std::getenv("VELMORASTINE_REGISTRY");
@@ -124,59 +194,118 @@ std::string FileRegistryStore::DefaultFolder()
     return "/tmp/velmorastine-registry";
 }
 
-bool FileRegistryStore::Refresh(RegistryHive hive)
+FileRegistryStore::Found FileRegistryStore::ReadHive(RegistryHive hive, std::string& bytes, RegistryKey& root,
+                                                     bool& same)
 {
     Cache& cache = CacheOf(hive);
     const std::string path = HivePath(hive);
+    bytes.clear();
+    root = RegistryKey{};
+    same = false;
+    const int fd = OpenRegularFile(path, O_RDONLY);
+    const int error = errno;
+    cache.ReleaseAside();
+    if (fd < 0) {
+        if (error == ENOENT)
+            return Found::Hive; // a hive never written is empty
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return Found::Damaged; // a folder, a FIFO... in the file's place
+        return Found::Unreadable;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        close(fd);
+        return Found::Unreadable;
+    }
+    if (st.st_size > kMaxHiveBytes) {
+        close(fd); // judged by its size: never read
+        return Found::Damaged;
+    }
+    bytes.assign(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            close(fd);
+            return Found::Unreadable;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    if (done == static_cast<std::size_t>(st.st_size)) {
+        cache.held = fd;
+        cache.heldStat = st;
+    } else {
+        close(fd); // it changed while read: read again next time
+    }
+    // Identical bytes need no parse. (A file not held open cannot tell by
+    // its identity and times: inodes are reused and times are coarse.)
+    if (cache.valid && cache.bytes == bytes) {
+        same = true;
+        return Found::Hive;
+    }
+    if (!bytes.empty() && !ParseRegistryHive(bytes, root)) {
+        cache.Release();
+        return Found::Damaged;
+    }
+    return Found::Hive;
+}
+
+FileRegistryStore::Found FileRegistryStore::SetAside(RegistryHive hive, bool locked, std::string& bytes,
+                                                     RegistryKey& root, bool& same)
+{
+    const std::string path = HivePath(hive);
+    if (!MayMoveAside(folder_, path))
+        return Found::Unreadable;
+    std::optional<HiveLock> lock;
+    if (!locked) {
+        lock.emplace(LockPath(hive));
+        if (!lock->Held())
+            return Found::Unreadable;
+    }
+    // Judged again under the lock: another process may have set it aside or
+    // renamed a new hive over it meanwhile.
+    const Found again = ReadHive(hive, bytes, root, same);
+    if (again != Found::Damaged)
+        return again;
+    std::string aside;
+    if (!MoveAside(path, aside))
+        return Found::Unreadable;
+    reports_.push_back("Registry file " + path + " was damaged: set aside as " + aside + ", the hive starts empty");
+    bytes.clear();
+    root = RegistryKey{};
+    same = false;
+    return Found::Hive;
+}
+
+bool FileRegistryStore::Refresh(RegistryHive hive, bool locked)
+{
+    Cache& cache = CacheOf(hive);
     // The file read last is held open, so its inode cannot be reused: while
     // the path still names it, unchanged in size and times, it holds what
     // was read (a writer always renames a new file over it).
     struct stat now;
-    if (cache.valid && cache.held >= 0 && stat(path.c_str(), &now) == 0 && SameFile(now, cache.heldStat))
+    if (cache.valid && cache.held >= 0 && stat(HivePath(hive).c_str(), &now) == 0 && SameFile(now, cache.heldStat))
         return true;
     std::string bytes;
-    int fd = OpenRegularFile(path, O_RDONLY);
-    const bool missing = fd < 0 && errno == ENOENT; // a hive never written is empty
-    cache.ReleaseAside();
-    if (fd < 0) {
-        if (!missing) {
-            cache.valid = false;
-            return false;
-        }
-    } else {
-        struct stat st;
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxHiveBytes) {
-            close(fd);
-            cache.valid = false;
-            return false;
-        }
-        bytes.assign(static_cast<std::size_t>(st.st_size), '\0');
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        bytes.resize(done);
-        if (done == static_cast<std::size_t>(st.st_size)) {
-            cache.held = fd;
-            cache.heldStat = st;
-        } else {
-            close(fd); // it changed while read: read again next time
-        }
-    }
-    // Identical bytes need no parse. (A file not held open cannot tell by
-    // its identity and times: inodes are reused and times are coarse.)
-    if (cache.valid && cache.bytes == bytes)
-        return true;
     RegistryKey root;
-    if (!missing && !ParseRegistryHive(bytes, root)) {
-        cache.valid = false;
+    bool same = false;
+    Found found = ReadHive(hive, bytes, root, same);
+    if (found == Found::Damaged)
+        found = SetAside(hive, locked, bytes, root, same);
+    if (found != Found::Hive) {
+        cache.Release();
+        cache.valid = false; // never overwrite what we cannot read
+        NoteBatchFailure("read", hive);
         return false;
     }
+    if (same)
+        return true;
     // Another process changed the file: our changes not yet written are made
     // again on its contents. One that no longer applies (its key was
     // deleted there) is dropped, as a write to a deleted key fails.
@@ -193,7 +322,7 @@ bool FileRegistryStore::Refresh(RegistryHive hive)
 
 bool FileRegistryStore::Read(RegistryHive hive, RegistryKey& out)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
+    Guard guard(*this);
     if (!Refresh(hive)) {
         out = RegistryKey{};
         return false;
@@ -204,7 +333,7 @@ bool FileRegistryStore::Read(RegistryHive hive, RegistryKey& out)
 
 bool FileRegistryStore::ReadKey(RegistryHive hive, const RegistryPath& path, RegistryKey& out, bool& exists)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
+    Guard guard(*this);
     exists = false;
     out = RegistryKey{};
     if (!Refresh(hive))
@@ -218,8 +347,19 @@ bool FileRegistryStore::ReadKey(RegistryHive hive, const RegistryPath& path, Reg
 
 bool FileRegistryStore::CanWrite(RegistryHive hive)
 {
+    Guard guard(*this);
+    return CanWriteLocked(hive);
+}
+
+bool FileRegistryStore::CanWriteLocked(RegistryHive hive)
+{
+    const std::string path = HivePath(hive);
     struct stat st;
-    if (stat(HivePath(hive).c_str(), &st) == 0)
+    // A folder or another thing in the file's place is damage, not a
+    // refusal: it is set aside first.
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        Refresh(hive);
+    if (stat(path.c_str(), &st) == 0)
         return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) != 0;
     if (stat(folder_.c_str(), &st) == 0)
         return S_ISDIR(st.st_mode) && (st.st_mode & S_IWUSR) != 0;
@@ -228,17 +368,17 @@ bool FileRegistryStore::CanWrite(RegistryHive hive)
 
 EditResult FileRegistryStore::Apply(RegistryHive hive, const RegistryEdit& edit)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
+    Guard guard(*this);
     Cache& cache = CacheOf(hive);
     // In a batch the hive is asked once whether it can be written, and the
     // edits go on what was read: the write at the batch's end reads the
     // file afresh under its lock and makes them again on it.
     if (batches_ == 0) {
-        if (!CanWrite(hive))
+        if (!CanWriteLocked(hive))
             return EditResult::Refused;
     } else {
         if (cache.batchWritable < 0)
-            cache.batchWritable = CanWrite(hive) ? 1 : 0;
+            cache.batchWritable = CanWriteLocked(hive) ? 1 : 0;
         if (cache.batchWritable == 0)
             return EditResult::Refused;
     }
@@ -252,25 +392,38 @@ EditResult FileRegistryStore::Apply(RegistryHive hive, const RegistryEdit& edit)
 
 bool FileRegistryStore::Flush(RegistryHive hive)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    return batches_ > 0 || FlushLocked(hive);
+    Guard guard(*this);
+    if (batches_ > 0 || FlushLocked(hive))
+        return true;
+    reports_.push_back("Registry file " + HivePath(hive) + ": changes could not be written and are lost");
+    return false;
 }
 
 void FileRegistryStore::BeginBatch()
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    if (batches_++ == 0)
+    Guard guard(*this);
+    if (batches_++ == 0) {
+        batchFailure_.clear();
         for (Cache& cache : caches_)
             cache.batchWritable = -1;
+    }
 }
 
-void FileRegistryStore::EndBatch()
+bool FileRegistryStore::EndBatch(std::string& failure)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
+    Guard guard(*this);
+    failure.clear();
     if (batches_ == 0 || --batches_ > 0)
-        return;
-    FlushLocked(RegistryHive::Machine);
-    FlushLocked(RegistryHive::User);
+        return true;
+    // Counted as in the batch still: a failure of these writes is its own.
+    ++batches_;
+    for (const RegistryHive hive : {RegistryHive::Machine, RegistryHive::User})
+        if (!FlushLocked(hive))
+            NoteBatchFailure("write", hive);
+    --batches_;
+    failure = std::move(batchFailure_);
+    batchFailure_.clear();
+    return failure.empty();
 }
 
 bool FileRegistryStore::FlushLocked(RegistryHive hive)
@@ -284,12 +437,12 @@ bool FileRegistryStore::FlushLocked(RegistryHive hive)
         cache.valid = false;
         return false;
     };
-    if (!CanWrite(hive) || !MakeFolders(folder_))
+    if (!CanWriteLocked(hive) || !MakeFolders(folder_))
         return giveUp();
-    HiveLock lock(folder_ + "/" + HiveName(hive) + ".lock");
+    HiveLock lock(LockPath(hive));
     if (!lock.Held())
         return giveUp();
-    if (!Refresh(hive))
+    if (!Refresh(hive, true))
         return giveUp(); // never overwrite what we cannot read
     const std::string path = HivePath(hive);
     if (!cache.swept) {
@@ -305,6 +458,9 @@ bool FileRegistryStore::FlushLocked(RegistryHive hive)
         cache.pending.clear();
         return true;
     }
+    // Never a file this store would not read back.
+    if (bytes.size() > static_cast<std::size_t>(kMaxHiveBytes))
+        return giveUp();
     // The folder is not flushed: a power loss may then keep the old file,
     // never a part of either, as the system's own registry may lose its
     // last changes.

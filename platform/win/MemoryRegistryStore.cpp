@@ -14,6 +14,8 @@ bool StartsWith(const RegistryPath& path, const RegistryPath& prefix)
     return true;
 }
 
+const char* HiveWord(RegistryHive hive) { return hive == RegistryHive::Machine ? "machine" : "user"; }
+
 } // namespace
 
 void MemoryRegistryStore::CallHook()
@@ -27,12 +29,19 @@ void MemoryRegistryStore::CallHook()
         hook();
 }
 
+void MemoryRegistryStore::NoteUnreadable(RegistryHive hive)
+{
+    if (batches_ > 0 && batchFailure_.empty())
+        batchFailure_ = std::string("Failed to read the ") + HiveWord(hive) + " hive";
+}
+
 bool MemoryRegistryStore::Read(RegistryHive hive, RegistryKey& out)
 {
     CallHook();
     std::lock_guard<std::mutex> guard(mutex_);
     Hive& h = Get(hive);
     if (h.unreadable) {
+        NoteUnreadable(hive);
         out = RegistryKey{};
         return false;
     }
@@ -47,8 +56,10 @@ bool MemoryRegistryStore::ReadKey(RegistryHive hive, const RegistryPath& path, R
     Hive& h = Get(hive);
     exists = false;
     out = RegistryKey{};
-    if (h.unreadable)
+    if (h.unreadable) {
+        NoteUnreadable(hive);
         return false;
+    }
     if (const RegistryKey* key = h.root.Find(path)) {
         exists = true;
         out = ShallowCopy(*key);
@@ -70,6 +81,8 @@ EditResult MemoryRegistryStore::Apply(RegistryHive hive, const RegistryEdit& edi
     CallHook();
     std::lock_guard<std::mutex> guard(mutex_);
     Hive& h = Get(hive);
+    if (h.unreadable)
+        NoteUnreadable(hive);
     if (h.readOnly || h.unreadable || editsLeft_ == 0)
         return EditResult::Refused;
     for (const RegistryPath& refused : h.refusedKeys)
@@ -81,6 +94,8 @@ EditResult MemoryRegistryStore::Apply(RegistryHive hive, const RegistryEdit& edi
                 return EditResult::Refused;
     EditResult result = ApplyRegistryEdit(h.root, edit);
     if (result == EditResult::Done) {
+        if (batches_ > 0)
+            h.changedInBatch = true;
         ++edits_;
         if (editsLeft_ > 0)
             --editsLeft_;
@@ -91,8 +106,38 @@ EditResult MemoryRegistryStore::Apply(RegistryHive hive, const RegistryEdit& edi
 bool MemoryRegistryStore::CanWrite(RegistryHive hive)
 {
     std::lock_guard<std::mutex> guard(mutex_);
-    Hive& h = Get(hive);
-    return !h.readOnly && !h.unreadable;
+    return !Get(hive).readOnly;
+}
+
+bool MemoryRegistryStore::Flush(RegistryHive hive)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return batches_ > 0 || !Get(hive).unwritable;
+}
+
+void MemoryRegistryStore::BeginBatch()
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (batches_++ == 0) {
+        batchFailure_.clear();
+        machine_.changedInBatch = user_.changedInBatch = false;
+    }
+}
+
+bool MemoryRegistryStore::EndBatch(std::string& failure)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    failure.clear();
+    if (batches_ == 0 || --batches_ > 0)
+        return true;
+    for (const RegistryHive hive : {RegistryHive::Machine, RegistryHive::User}) {
+        const Hive& h = Get(hive);
+        if (batchFailure_.empty() && h.changedInBatch && h.unwritable)
+            batchFailure_ = std::string("Failed to write the ") + HiveWord(hive) + " hive";
+    }
+    failure = std::move(batchFailure_);
+    batchFailure_.clear();
+    return failure.empty();
 }
 
 RegistryKey MemoryRegistryStore::Contents(RegistryHive hive)
@@ -117,6 +162,12 @@ void MemoryRegistryStore::SetUnreadable(RegistryHive hive, bool unreadable)
 {
     std::lock_guard<std::mutex> guard(mutex_);
     Get(hive).unreadable = unreadable;
+}
+
+void MemoryRegistryStore::SetUnwritable(RegistryHive hive, bool unwritable)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    Get(hive).unwritable = unwritable;
 }
 
 void MemoryRegistryStore::RefuseValue(RegistryHive hive, std::u16string name)

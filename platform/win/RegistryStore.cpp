@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/Exception.h"
+#include "platform/win/DebugOutput.h"
 #include "platform/win/FileRegistryStore.h"
 
 namespace win {
@@ -14,7 +17,7 @@ bool RegistryStore::Flush(RegistryHive) { return true; }
 
 void RegistryStore::BeginBatch() {}
 
-void RegistryStore::EndBatch() {}
+bool RegistryStore::EndBatch(std::string&) { return true; }
 
 bool RegistryStore::ReadKey(RegistryHive hive, const RegistryPath& path, RegistryKey& out, bool& exists)
 {
@@ -55,6 +58,52 @@ std::shared_ptr<RegistryStore> CurrentRegistryStore() { return Stores().Current(
 std::shared_ptr<RegistryStore> InstallRegistryStore(std::shared_ptr<RegistryStore> store)
 {
     return Stores().Install(std::move(store));
+}
+
+TRegistryBatch::~TRegistryBatch()
+{
+    if (!ended_) {
+        std::string failure;
+        store_->EndBatch(failure);
+    }
+}
+
+void TRegistryBatch::End()
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    std::string failure;
+    if (!store_->EndBatch(failure))
+        throw rtl::ERegistryException(rtl::UnicodeString(rtl::Utf8ToUtf16(failure)));
+}
+
+namespace {
+
+RegistryReporter DefaultReporter()
+{
+    return [](const std::string& text) { OutputDebugStringA((text + "\n").c_str()); };
+}
+
+using ReporterSeam = host::Seam<RegistryReporter, host::SeamReaders::AnyThread>;
+
+ReporterSeam& Reporters()
+{
+    static ReporterSeam reporters(&DefaultReporter);
+    return reporters;
+}
+
+} // namespace
+
+RegistryReporter InstallRegistryReporter(RegistryReporter reporter) { return Reporters().Install(std::move(reporter)); }
+
+void ReportRegistry(const std::string& text)
+{
+    try {
+        Reporters().Current()(text);
+    } catch (...) {
+        // A report that cannot be made changes nothing of what the store did.
+    }
 }
 
 BOOL IsUserAnAdmin() { return CurrentRegistryStore()->CanWrite(RegistryHive::Machine) ? 1 : 0; }

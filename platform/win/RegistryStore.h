@@ -8,7 +8,9 @@
 // another process made is seen at the next call.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/host/Seam.h"
 #include "platform/win/RegistryKey.h"
@@ -39,9 +41,13 @@ public:
     // Between these, Flush writes nothing (and answers true); the end of
     // the outermost batch writes what is pending in each hive, one write a
     // hive. So the keys of one piece of work reach other processes together
-    // and the disk once. The default has nothing to hold back.
+    // and the disk once. EndBatch answers false when a change made in the
+    // outermost batch could not be written or a hive could not be read
+    // meanwhile (so keys it holds could not be opened), `failure` then saying
+    // which (UTF-8); an inner batch's end answers true. The default has
+    // nothing to hold back.
     virtual void BeginBatch();
-    virtual void EndBatch();
+    virtual bool EndBatch(std::string& failure);
     // Whether a key may be opened at all (a key without access rights says no).
     virtual bool MayOpen(RegistryHive hive, const RegistryPath& path);
     // Whether the hive accepts writes. For the machine hive this is what
@@ -66,13 +72,33 @@ using ScopedRegistryStore = host::ScopedInstall<std::shared_ptr<RegistryStore>, 
 class TRegistryBatch {
 public:
     TRegistryBatch() : store_(CurrentRegistryStore()) { store_->BeginBatch(); }
-    ~TRegistryBatch() { store_->EndBatch(); }
+    // Ends the batch when End was not called, whatever came of it.
+    ~TRegistryBatch();
     TRegistryBatch(const TRegistryBatch&) = delete;
     TRegistryBatch& operator=(const TRegistryBatch&) = delete;
 
+    // Ends the batch now. Raises ERegistryException, as a refused write
+    // does, when the store could not write the batch's changes or read a
+    // hive meanwhile; the message names the file.
+    void End();
+
 private:
     std::shared_ptr<RegistryStore> store_;
+    bool ended_ = false;
 };
+
+// What a store met and dealt with on its own, that the program's log should
+// hold: a damaged hive file set aside, changes that could not be written
+// outside a batch (no caller learns of those). One line of UTF-8 text that
+// names the files. Called on the thread that met it, outside the store's
+// locks; it must not raise. The default writes it to the debugger output
+// (DebugOutput.h); the program installs one that writes its log.
+using RegistryReporter = std::function<void(const std::string& text)>;
+// Installs a reporter process-wide (empty: back to the default); returns the previous one.
+RegistryReporter InstallRegistryReporter(RegistryReporter reporter);
+using ScopedRegistryReporter = host::ScopedInstall<RegistryReporter, &InstallRegistryReporter>;
+// Hands a text to the reporter in force (for stores).
+void ReportRegistry(const std::string& text);
 
 // "Administrator rights": the machine hive of the current store can be written.
 BOOL IsUserAnAdmin();

@@ -1,14 +1,19 @@
 // The check and installation at start-up: the golden export, the decision
 // table, the installation's outcomes and the poll.
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "CodecFixture.h"
 #include "app/Globals.h"
 #include "codec/FfdshowInstall.h"
 #include "codec/FfdshowSettings.h"
+#include "platform/media/FilterRegistration.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/win/Com.h"
+#include "platform/win/FileRegistryStore.h"
 #include "platform/win/Registry.h"
 
 using namespace win;
@@ -236,6 +241,127 @@ TEST_F(CodecTest, ARefusedWriteInTheTableEndsTheInstallationWithTheEarlierKeysCo
     EXPECT_EQ(ReadText(RegistryHive::User, u"\\SOFTWARE\\GNU\\ffdshow_audio\\default", u"isVolume"), u"<no value>");
     EXPECT_EQ(ReadText(RegistryHive::User, u"\\SOFTWARE\\GNU\\ffdshow_vfw\\default", u"fontSize"), u"26");
     EXPECT_FALSE(Logged("-----------------FFDShowRegister END----------"));
+}
+
+// A change the store could not make, or a hive it could not read while the
+// table was written, fails the installation as a refused write does and is
+// never "Executed"; on the keep path it is logged and the decoder kept.
+TEST_F(CodecTest, RegistryWritesTheStoreCannotMakeAreErrorsNeverExecuted)
+{
+    struct Row {
+        const char* name;
+        RegistryHive hive;
+        bool unreadable; // else its changes cannot be written
+        bool keep;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"machine hive unreadable", RegistryHive::Machine, true, false,
+         "[Error] FFDShowRegister ERROR:Failed to read the machine hive"},
+        {"user hive unwritable", RegistryHive::User, false, false,
+         "[Error] FFDShowRegister ERROR:Failed to write the user hive"},
+        {"keep path, machine hive unwritable", RegistryHive::Machine, false, true,
+         "[Error] FFDShowRegister ERROR:Failed to write the machine hive"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        if (row.keep) {
+            for (const RegistryHive hive : {RegistryHive::Machine, RegistryHive::User}) {
+                WriteInteger(hive, u"\\SOFTWARE\\GNU\\ffdshow", u"mp4v", 1);
+                WriteInteger(hive, u"\\SOFTWARE\\GNU\\ffdshow_audio", u"ac3", 1);
+            }
+            WriteInteger(RegistryHive::Machine, u"\\SOFTWARE\\GNU\\ffdshow", u"revision", 3000);
+            RegisterDecoder(u"C:\\Program Files\\ffdshow\\ffdshow.ax");
+        }
+        if (row.unreadable)
+            store->SetUnreadable(row.hive, true);
+        else
+            store->SetUnwritable(row.hive, true);
+
+        EXPECT_EQ(FFDShowRegister(false), row.keep);
+        const std::vector<std::string> lines = TaggedLog();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), row.error), 1);
+        EXPECT_FALSE(Logged("2) Windows Registry --> Executed"));
+        EXPECT_FALSE(OwnFfdshowRegistered);
+    }
+}
+
+// A damaged hive file is set aside where the start first reads it: this
+// start installs, and so does the next (a new store on the same folder),
+// for the machine hive as for the user hive.
+TEST_F(CodecTest, ADamagedHiveFileIsSetAsideAndEveryStartInstalls)
+{
+    const ScopedRegistryReporter reporter(&LogRegistryReport);
+    struct Row {
+        const char* name;
+        const char* file;
+        void (*make)(const std::string& path);
+    };
+    const Row rows[] = {
+        {"machine hive of random bytes", "machine.hive",
+         [](const std::string& path) {
+             std::mt19937 random(54);
+             std::string bytes(4096, '\0');
+             for (char& c : bytes)
+                 c = static_cast<char>(random());
+             std::ofstream(path, std::ios::binary) << bytes;
+         }},
+        {"a folder in the machine hive's place", "machine.hive",
+         [](const std::string& path) { std::filesystem::create_directories(path); }},
+        {"user hive with a 10 MB line", "user.hive",
+         [](const std::string& path) {
+             std::ofstream(path) << "Velmorastine registry hive 1\n[\\";
+             std::filesystem::resize_file(path, 10 * 1024 * 1024);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        // The registration tool in-process, at once, into the file store.
+        Starter().SetHook([](const ProcessStartRequest& request) {
+            if (request.file != u"regsvr32")
+                return;
+            bool unregister = false;
+            std::u16string module;
+            for (const std::u16string& arg : request.arguments) {
+                if (arg == u"/u")
+                    unregister = true;
+                else if (!arg.empty() && arg[0] != u'/')
+                    module = arg;
+            }
+            if (unregister)
+                media::UnregisterModuleFilters(module);
+            else
+                media::RegisterModuleFilters(module);
+        });
+        const std::string hives = folder.Path() + "/registry";
+        std::filesystem::remove_all(hives);
+        std::filesystem::create_directories(hives);
+        const std::string path = hives + "/" + row.file;
+        row.make(path);
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE("start " + std::to_string(start));
+            codec::detail::ResetInstallState();
+            const ScopedRegistryStore scope(std::make_shared<FileRegistryStore>(hives));
+            EXPECT_TRUE(IsUserAnAdmin());
+            EXPECT_TRUE(FFDShowRegister(false));
+            EXPECT_EQ(CountLogged("2) Windows Registry --> Executed"), start);
+            EXPECT_EQ(CountLogged("3) ffdshow Video Decoder Filter Install --> Executed"), start);
+            FFDShowUnRegister();
+        }
+        std::vector<std::string> asides;
+        for (const auto& entry : std::filesystem::directory_iterator(hives))
+            if (entry.path().filename().string().rfind(std::string(row.file) + ".damaged-", 0) == 0)
+                asides.push_back(entry.path().string());
+        ASSERT_EQ(asides.size(), 1u);
+        const std::string line =
+            "[Error] Registry file " + path + " was damaged: set aside as " + asides[0] + ", the hive starts empty";
+        const std::vector<std::string> lines = TaggedLog();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1);
+    }
 }
 
 TEST_F(CodecTest, AKeyThatCannotBeCreatedIsPassedOverSilently)

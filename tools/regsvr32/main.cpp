@@ -94,6 +94,7 @@ int main(int argc, char** argv)
         if (!known)
             return Report(silent, 4,
                           std::string(module) + " was loaded, but the " + entry + " entry point was not found.");
+        batch.End(); // keys the store could not write are a failed registration
     } catch (rtl::Exception& e) {
         return Report(silent, 5, std::string(entry) + " in " + module + " failed: " + e.what());
     }

@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/rtl/CodePage.h"
@@ -394,18 +399,222 @@ TEST_F(FileRegistryStoreTest, AKeyNamedWithABackslashSurvivesAStartAndAClose)
     EXPECT_EQ(software->subkeys[1].values.size(), 2u) << "changes after the first start are kept";
 }
 
-TEST_F(FileRegistryStoreTest, ADamagedHiveIsNeverOverwritten)
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The ways a hive file is found damaged, each laid at `path`.
+struct Damage {
+    const char* name;
+    void (*make)(const std::string& path);
+};
+
+const Damage kDamages[] = {
+    {"random bytes",
+     [](const std::string& path) {
+         std::mt19937 random(54);
+         std::string bytes(4096, '\0');
+         for (char& c : bytes)
+             c = static_cast<char>(random());
+         std::ofstream(path, std::ios::binary) << bytes;
+     }},
+    {"a malformed line",
+     [](const std::string& path) { std::ofstream(path) << "Velmorastine registry hive 1\n[\\K]\ngarbage\n"; }},
+    {"a folder",
+     [](const std::string& path) {
+         fs::create_directories(path);
+         std::ofstream(path + "/inside") << "kept";
+     }},
+    {"a line longer than any hive this store writes",
+     [](const std::string& path) {
+         std::ofstream(path) << "Velmorastine registry hive 1\n[\\";
+         fs::resize_file(path, 10 * 1024 * 1024); // sparse: a 10 MB line of NULs
+     }},
+    {"a well-formed hive larger than the cap",
+     [](const std::string& path) {
+         std::ofstream out(path);
+         out << "Velmorastine registry hive 1\n";
+         for (int i = 0; out.tellp() <= FileRegistryStore::kMaxHiveBytes; ++i)
+             out << "[\\Key" << i << "]\n\"value\"=sz:\"" << std::string(1000, 'x') << "\"\n";
+     }},
+};
+
+// A damaged hive is kept under a name of its own and the hive starts
+// empty, so this start and every later one work: each store here is a
+// start of the program.
+TEST_F(FileRegistryStoreTest, ADamagedHiveIsSetAsideAndEveryLaterStartWorks)
+{
+    for (const RegistryHive hive : {RegistryHive::Machine, RegistryHive::User}) {
+        const std::string hiveName = hive == RegistryHive::Machine ? "machine" : "user";
+        const HKEY rootKey = hive == RegistryHive::Machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+        for (const Damage& damage : kDamages) {
+            SCOPED_TRACE(hiveName + ": " + damage.name);
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            const std::string path = folder + "/" + hiveName + ".hive";
+            const auto asides = [&] {
+                std::vector<std::string> names;
+                for (const std::string& name : Files())
+                    if (name.rfind(hiveName + ".hive.damaged-", 0) == 0)
+                        names.push_back(name);
+                return names;
+            };
+            std::vector<std::string> reports;
+            ScopedRegistryReporter reporter([&reports](const std::string& text) { reports.push_back(text); });
+            damage.make(path);
+            const bool folderDamage = fs::is_directory(path);
+            const std::string damagedBytes = folderDamage ? "" : FileText(path);
+
+            for (int start = 0; start < 3; ++start) {
+                SCOPED_TRACE("start " + std::to_string(start));
+                if (start == 2) {
+                    fs::remove(path);
+                    damage.make(path); // damaged again: the first one set aside stays as it is
+                }
+                ScopedRegistryStore scope(std::make_shared<FileRegistryStore>(folder));
+                EXPECT_TRUE(IsUserAnAdmin());
+                TRegistry reg;
+                reg.RootKey = rootKey;
+                ASSERT_TRUE(reg.OpenKey(u"\\Software\\Velmorastine", true));
+                if (start == 1) {
+                    EXPECT_EQ(reg.ReadInteger(u"start"), 0) << "what the first start wrote";
+                }
+                reg.WriteInteger(u"start", start);
+                reg.CloseKey();
+                EXPECT_EQ(reports.size(), start == 0 ? 1u : start == 1 ? 1u : 2u);
+            }
+            // The first start's set-aside file (the earlier name, or the
+            // unnumbered one of the same second) holds the damage unchanged.
+            const std::vector<std::string> kept = asides();
+            ASSERT_EQ(kept.size(), 2u);
+            const std::string first = kept[0];
+            EXPECT_NE(reports[0].find(path + " was damaged: set aside as " + folder + "/" + first + ","),
+                      std::string::npos)
+                << reports[0];
+            if (folderDamage)
+                EXPECT_EQ(FileText(folder + "/" + first + "/inside"), "kept");
+            else
+                EXPECT_EQ(FileText(folder + "/" + first), damagedBytes);
+            RegistryKey root;
+            ASSERT_TRUE(FileRegistryStore(folder).Read(hive, root));
+            std::uint32_t written = 0;
+            ASSERT_NE(root.Find({u"Software", u"Velmorastine"}), nullptr);
+            ASSERT_TRUE(root.Find({u"Software", u"Velmorastine"})->FindValue(u"start")->Number(written));
+            EXPECT_EQ(written, 2u);
+        }
+    }
+}
+
+// An empty file holds nothing to keep (a first write cut short by a power
+// loss may leave one): it reads as an empty hive and the next write
+// replaces it. A damaged file without its write bit (no rights) is left as
+// it is, and its hive refuses changes.
+TEST_F(FileRegistryStoreTest, AnEmptyHiveIsEmptyAndAReadOnlyDamagedOneStays)
 {
     fs::create_directories(folder);
+    std::ofstream(folder + "/user.hive").close();
     const std::string damaged = "Velmorastine registry hive 1\n[\\K]\ngarbage\n";
-    std::ofstream(folder + "/user.hive") << damaged;
-    auto store = std::make_shared<FileRegistryStore>(folder);
-    ScopedRegistryStore scope(store);
+    std::ofstream(folder + "/machine.hive") << damaged;
+    fs::permissions(folder + "/machine.hive", fs::perms::owner_read);
+    std::vector<std::string> reports;
+    ScopedRegistryReporter reporter([&reports](const std::string& text) { reports.push_back(text); });
+    ScopedRegistryStore scope(std::make_shared<FileRegistryStore>(folder));
+
     TRegistry reg;
     EXPECT_FALSE(reg.KeyExists(u"\\K"));
+    ASSERT_TRUE(reg.OpenKey(u"\\K", true));
+    reg.WriteInteger(u"v", 1);
+    reg.CloseKey();
+    EXPECT_EQ(FileText(folder + "/user.hive"), "Velmorastine registry hive 1\n[\\K]\n\"v\"=dword:00000001\n");
+
+    EXPECT_FALSE(IsUserAnAdmin());
+    reg.RootKey = HKEY_LOCAL_MACHINE;
+    EXPECT_FALSE(reg.KeyExists(u"\\K"));
     EXPECT_FALSE(reg.OpenKey(u"\\K", true));
-    std::ifstream in(folder + "/user.hive");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+    EXPECT_EQ(FileText(folder + "/machine.hive"), damaged);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"machine.hive", "user.hive", "user.lock"}));
+    EXPECT_TRUE(reports.empty());
+}
+
+// The hive's lock is held while the damage is judged and the file moved:
+// a file another process renames over the damaged one meanwhile (it holds
+// the lock while it writes) is read, not set aside.
+TEST_F(FileRegistryStoreTest, TheSetAsideWaitsForAWriterHoldingTheLock)
+{
+    fs::create_directories(folder);
+    const std::string path = folder + "/user.hive";
+    std::ofstream(path) << "garbage";
+    const int lock = open((folder + "/user.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    std::vector<std::string> reports;
+    ScopedRegistryReporter reporter([&reports](const std::string& text) { reports.push_back(text); });
+    FileRegistryStore store(folder);
+    RegistryKey root;
+    bool read = false;
+    std::thread reader([&] { read = store.Read(RegistryHive::User, root); });
+    // The reader has found the damage once this process waits for the lock
+    // ("1: -> FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF").
+    struct stat lockStat {};
+    ASSERT_EQ(fstat(lock, &lockStat), 0);
+    const std::string waiter = " " + std::to_string(getpid()) + " ";
+    const std::string inode = ":" + std::to_string(lockStat.st_ino) + " ";
+    const auto waitsForLock = [&] {
+        std::ifstream locks("/proc/locks");
+        std::string line;
+        while (std::getline(locks, line))
+            if (line.find("->") != std::string::npos && line.find(waiter) != std::string::npos &&
+                line.find(inode) != std::string::npos)
+                return true;
+        return false;
+    };
+    int polls = 0;
+    while (polls < 100000 && !waitsForLock()) {
+        usleep(100);
+        ++polls;
+    }
+    EXPECT_LT(polls, 100000) << "the reader never waited for the lock";
+    std::ofstream(path + ".new") << "Velmorastine registry hive 1\n[\\Theirs]\n";
+    ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+    close(lock);
+    reader.join();
+    ASSERT_TRUE(read);
+    EXPECT_NE(root.Find({u"Theirs"}), nullptr);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(Files(), (std::vector<std::string>{"user.hive", "user.lock"}));
+}
+
+// A hive this store would not read back is never written: the batch's
+// end raises, naming the file, and the file stays as it was.
+TEST_F(FileRegistryStoreTest, ABatchThatCannotBeWrittenRaisesAtItsEnd)
+{
+    ScopedRegistryStore scope(std::make_shared<FileRegistryStore>(folder));
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(u"\\K", true));
+        reg.WriteInteger(u"v", 1);
+    }
+    const std::string before = FileText(folder + "/user.hive");
+    TRegistryBatch batch;
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(u"\\K", true));
+    // Three characters a byte in the file: just over the cap.
+    const std::vector<unsigned char> large(static_cast<std::size_t>(FileRegistryStore::kMaxHiveBytes / 3 + 1));
+    reg.WriteBinaryData(u"large", large.data(), static_cast<int>(large.size()));
+    reg.CloseKey();
+    try {
+        batch.End();
+        ADD_FAILURE() << "the batch's end did not raise";
+    } catch (rtl::ERegistryException& e) {
+        EXPECT_EQ(rtl::Utf16ToUtf8(e.Message.view()), "Failed to write the registry file '" + folder + "/user.hive'");
+    }
+    EXPECT_EQ(FileText(folder + "/user.hive"), before);
+    ASSERT_TRUE(reg.OpenKeyReadOnly(u"\\K"));
+    EXPECT_FALSE(reg.ValueExists(u"large"));
 }
 
 TEST_F(FileRegistryStoreTest, AMachineHiveWithoutTheWriteBitMeansNoAdministratorRights)

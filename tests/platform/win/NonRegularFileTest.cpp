@@ -129,7 +129,9 @@ TEST_F(NonRegularFiles, ADeviceIsRefused)
     }
 }
 
-TEST_F(NonRegularFiles, AHiveOrItsLockThatIsAFifoMakesTheHiveUnreadableAndRefusesChanges)
+// A FIFO in the hive's place is damage, set aside like a folder there; one
+// in the lock's place keeps every change from being written.
+TEST_F(NonRegularFiles, AHiveThatIsAFifoIsSetAsideAndALockThatIsOneRefusesChanges)
 {
     for (const char* name : {"user.hive", "user.lock"}) {
         SCOPED_TRACE(name);
@@ -141,8 +143,14 @@ TEST_F(NonRegularFiles, AHiveOrItsLockThatIsAFifoMakesTheHiveUnreadableAndRefuse
             win::RegistryEdit edit{win::RegistryEdit::Kind::CreateKey, {u"SOFTWARE"}, {}};
             if (std::string(name) == "user.hive") {
                 win::RegistryKey root;
-                EXPECT_FALSE(store.Read(win::RegistryHive::User, root));
-                EXPECT_EQ(store.Apply(win::RegistryHive::User, edit), win::EditResult::Refused);
+                EXPECT_TRUE(store.Read(win::RegistryHive::User, root));
+                EXPECT_EQ(root, win::RegistryKey{});
+                EXPECT_EQ(store.Apply(win::RegistryHive::User, edit), win::EditResult::Done);
+                EXPECT_TRUE(store.Flush(win::RegistryHive::User));
+                bool aside = false;
+                for (const auto& entry : std::filesystem::directory_iterator(Host("reg")))
+                    aside |= entry.is_fifo() && entry.path().filename().string().rfind("user.hive.damaged-", 0) == 0;
+                EXPECT_TRUE(aside);
             } else {
                 EXPECT_EQ(store.Apply(win::RegistryHive::User, edit), win::EditResult::Done);
                 EXPECT_FALSE(store.Flush(win::RegistryHive::User));
