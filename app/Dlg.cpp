@@ -74,10 +74,13 @@ TSDDlg::TSDDlg(TComponent* Owner) : TForm(Owner)
     SetClientHeight(kClientHeight);
 
     Line2Label = NewLabel(this, this, u"Line2Label", kLabelLeft, kLabelTop);
-    OKSDLabel = NewButton(this, this, u"OKSDLabel", 0, kButtonTop, kFirstButtonWidth, kButtonHeight);
+    OKSDLabel = NewButton(this, this, u"OKSDLabel", 0, kButtonTop, kFirstButtonWidth, kButtonHeight, 0);
     OKSDLabel->OnClick = [this](TObject* s) { OKSDLabelClick(s); };
-    NGLabel = NewButton(this, this, u"NGLabel", 0, kButtonTop, kSecondButtonWidth, kButtonHeight);
+    NGLabel = NewButton(this, this, u"NGLabel", 0, kButtonTop, kSecondButtonWidth, kButtonHeight, 1);
     NGLabel->OnClick = [this](TObject* s) { NGLabelClick(s); };
+    // Escape answers as the second button where the box shows one (cancel
+    // or no); a box with one button closes only by that button.
+    NGLabel->SetCancel(true);
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnHide = [this](TObject* s) { FormHide(s); };

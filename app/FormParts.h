@@ -13,8 +13,8 @@ void SetUpToolDialog(TForm* form, const char16_t* name);
 // A label at (left, top), sized by its caption.
 TLabel* NewLabel(TComponent* owner, TWinControl* parent, const char16_t* name, int left, int top);
 
-// A tab order of -1 leaves the button out of the tab sequence, as a new
-// control starts.
+// A tab order of -1 puts the button after its parent's numbered controls,
+// in the order they were made.
 TButton* NewButton(TComponent* owner, TWinControl* parent, const char16_t* name, int left, int top, int width,
                    int height, int tabOrder = -1);
 

@@ -72,16 +72,29 @@ TBitmap Picture(int index)
     return b;
 }
 
-// Re-enables the list view on every way out of the scope.
-class ListViewEnabled {
+// Disables the list view for the scope and enables it again on every way
+// out. Disabled, it loses the keyboard, as on the platform: the keys that
+// walk the list would stop after one step, so it takes the keyboard back
+// when it had it and no other control took it meanwhile.
+class ListViewDisabled {
 public:
-    explicit ListViewEnabled(TListView* view) : FView(view) {}
-    ~ListViewEnabled() { FView->SetEnabled(true); }
-    ListViewEnabled(const ListViewEnabled&) = delete;
-    ListViewEnabled& operator=(const ListViewEnabled&) = delete;
+    explicit ListViewDisabled(TListView* view) : FView(view), FHadFocus(view->Focused()) { FView->SetEnabled(false); }
+    ~ListViewDisabled()
+    {
+        FView->SetEnabled(true);
+        try {
+            TCustomForm* form = GetParentForm(FView);
+            if (FHadFocus && form && form->ActiveControl() == nullptr && FView->CanFocus())
+                FView->SetFocus();
+        } catch (Exception&) {
+        }
+    }
+    ListViewDisabled(const ListViewDisabled&) = delete;
+    ListViewDisabled& operator=(const ListViewDisabled&) = delete;
 
 private:
     TListView* FView;
+    bool FHadFocus;
 };
 
 void ClearPanes()
@@ -411,8 +424,7 @@ void TListControl::ListView1SelectItem(TObject*, TListItem*, bool Selected)
         if (!Selected || selected == nullptr || selected->Index() == FCurrentRow)
             return;
         // One opening at a time: the list takes no selection while it runs.
-        ListView1->SetEnabled(false);
-        ListViewEnabled enableAgain(ListView1);
+        const ListViewDisabled whileOpening(ListView1);
         SetPlayedIcon(FCurrentRow, kPicturePlayed);
         FCurrentRow = selected->Index();
         SetPlayedIcon(FCurrentRow, -1);

@@ -31,7 +31,8 @@ void TButton::Paint(TCanvas& canvas)
 {
     canvas.Brush.Style = bsSolid;
     canvas.Brush.Color = clBtnFace;
-    canvas.Pen.Color = Focused() ? clBlack : clBtnShadow;
+    const bool focus = DrawsFocus();
+    canvas.Pen.Color = focus ? clBlack : clBtnShadow;
     canvas.Pen.Width = 1;
     canvas.Rectangle(TRect(0, 0, Width(), Height()));
     canvas.Font = *Font();
@@ -40,6 +41,8 @@ void TButton::Paint(TCanvas& canvas)
     canvas.Brush.Style = bsClear;
     const int tw = canvas.TextWidth(Caption()), th = canvas.TextHeight(Caption());
     canvas.TextOut((Width() - tw) / 2, (Height() - th) / 2, Caption());
+    if (focus)
+        canvas.DrawFocusRect(TRect(3, 3, Width() - 3, Height() - 3));
 }
 
 } // namespace vcl

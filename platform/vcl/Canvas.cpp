@@ -82,6 +82,24 @@ void TCanvas::FrameRect(const TRect& rect)
     Fill(r - 1, t, r, b, p);
 }
 
+void TCanvas::DrawFocusRect(const TRect& rect)
+{
+    if (rect.Empty())
+        return;
+    const auto invert = [&](int x, int y) { SetPixel(x, y, ColorToRGB(Pixel(x, y)) ^ 0x00FFFFFF); };
+    const int right = rect.Right - 1, bottom = rect.Bottom - 1;
+    for (int x = rect.Left; x <= right; x += 2) {
+        invert(x, rect.Top);
+        if (bottom > rect.Top)
+            invert(x, bottom);
+    }
+    for (int y = rect.Top + 2; y < bottom; y += 2) {
+        invert(rect.Left, y);
+        if (right > rect.Left)
+            invert(right, y);
+    }
+}
+
 void TCanvas::MoveTo(int x, int y)
 {
     FPenX = x;

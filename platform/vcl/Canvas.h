@@ -66,6 +66,9 @@ public:
     void Rectangle(int left, int top, int right, int bottom) { Rectangle(TRect(left, top, right, bottom)); }
     // A one-pixel frame in the brush colour.
     void FrameRect(const TRect& rect);
+    // The dotted frame of a control with the focus: every other pixel of
+    // the rectangle's edge inverted, so it shows on any background.
+    void DrawFocusRect(const TRect& rect);
     void MoveTo(int x, int y);
     void LineTo(int x, int y);
     TPoint PenPos() const { return TPoint(FPenX, FPenY); }

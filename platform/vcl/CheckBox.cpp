@@ -29,6 +29,6 @@ void TCheckBox::KeyPressDefault(char16_t& Key)
     }
 }
 
-void TCheckBox::Paint(TCanvas& canvas) { detail::PaintMark(canvas, *this, FChecked, false); }
+void TCheckBox::Paint(TCanvas& canvas) { detail::PaintMark(canvas, *this, FChecked, false, DrawsFocus()); }
 
 } // namespace vcl

@@ -5,6 +5,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Button.h"
+#include "platform/vcl/PageControl.h"
 #include "platform/vcl/PngWriter.h"
 #include "platform/vcl/Screen.h"
 #include "platform/vcl/WindowPresenter.h"
@@ -79,6 +80,9 @@ void TCustomForm::Hide() { SetVisible(false); }
 void TCustomForm::Activation(bool active)
 {
     const auto life = LifeToken();
+    // The focus shows only in the active form.
+    if (TWinControl* focused = ActiveControl())
+        focused->Invalidate();
     win::SendMessage(Handle(), win::WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0);
     if (!Alive(life))
         return;
@@ -92,6 +96,17 @@ void TCustomForm::Activation(bool active)
             throw;
         Application->HandleException(this, &e);
     }
+}
+
+void TCustomForm::UpdateShowing()
+{
+    const bool wasShowing = Showing();
+    const auto life = LifeToken();
+    TWinControl::UpdateShowing();
+    // The keyboard goes to the active control, else the first tab stop,
+    // once the controls show too.
+    if (Alive(life) && !wasShowing && Showing() && !Parent())
+        FocusOnShow();
 }
 
 void TCustomForm::ShowingChanged()
@@ -339,6 +354,11 @@ void TCustomForm::FocusChanged(TWinControl* control)
         return;
     FActiveControl = control;
     FActiveLife = control ? control->LifeToken() : std::weak_ptr<void>();
+    // Both draw their focus anew (focus rectangle, caret).
+    if (old)
+        old->Invalidate();
+    if (control)
+        control->Invalidate();
     if (old)
         old->DoExit();
     if (control && ActiveControl() == control)
@@ -352,21 +372,18 @@ TWinControl* TCustomForm::FocusTarget()
     TWinControl* active = ActiveControl();
     if (active && active != this && ContainsControl(active) && active->CanFocus())
         return active;
-    // Else the first control that takes the focus, in tab order.
-    std::vector<TWinControl*> found;
-    const auto collect = [&found](const auto& self, TWinControl* w) -> void {
-        for (int i = 0; i < w->ControlCount(); ++i)
-            if (auto* child = dynamic_cast<TWinControl*>(w->Controls(i))) {
-                if (child->TabStop() && child->CanFocus())
-                    found.push_back(child);
-                self(self, child);
-            }
-    };
-    collect(collect, this);
-    if (found.empty())
-        return this;
-    return *std::min_element(found.begin(), found.end(),
-                             [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+    // Else the first tab stop.
+    TWinControl* first = FindNextControl(nullptr, true, true);
+    return first ? first : this;
+}
+
+void TCustomForm::FocusOnShow()
+{
+    TWinControl* active = ActiveControl();
+    if (active && active->CanFocus())
+        return;
+    if (TWinControl* first = FindNextControl(nullptr, true, true))
+        FocusChanged(first);
 }
 
 bool TCustomForm::Active() const { return Screen->ActiveForm() == this; }
@@ -437,8 +454,39 @@ TPoint TCustomForm::ClientOrigin() const
     return TPoint(p.X + FrameX(), p.Y + FrameTop());
 }
 
-void TCustomForm::KeyDownDefault(std::uint16_t& Key, TShiftState)
+namespace {
+
+// The page control the focus is in (or on), for Ctrl+Tab.
+TPageControl* PageControlOfFocus(TWinControl* focused)
 {
+    for (TControl* c = focused; c; c = c->Parent())
+        if (auto* pages = dynamic_cast<TPageControl*>(c))
+            return pages;
+    return nullptr;
+}
+
+} // namespace
+
+void TCustomForm::KeyDownDefault(std::uint16_t& Key, TShiftState Shift)
+{
+    if (Shift.Contains(ssAlt))
+        return;
+    const bool ctrl = Shift.Contains(ssCtrl);
+    const bool pageKey = ctrl && (Key == VK_TAB || Key == VK_NEXT || Key == VK_PRIOR);
+    if (pageKey) {
+        // Ctrl+Tab, Ctrl+PageDown: the next page; with Shift, Ctrl+PageUp: the one before.
+        const bool forward = Key == VK_NEXT || (Key == VK_TAB && !Shift.Contains(ssShift));
+        if (TPageControl* pages = PageControlOfFocus(ActiveControl())) {
+            Key = 0;
+            pages->SelectNextPage(forward);
+        }
+        return;
+    }
+    if (Key == VK_TAB && !ctrl) {
+        Key = 0;
+        SelectNext(ActiveControl(), !Shift.Contains(ssShift), true);
+        return;
+    }
     if (Key != VK_RETURN && Key != VK_ESCAPE)
         return;
     // The default button takes Enter, the cancel button Escape.

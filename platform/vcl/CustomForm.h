@@ -20,6 +20,15 @@
 // the form that had it and returns ModalResult.
 //
 // A form made visible inside its constructor shows after OnCreate.
+//
+// Keyboard: a top-level form that shows (modal or not) gives the focus to
+// its active control when that can take it, else to its first tab stop (the
+// form keeps its active control while hidden). As dialog keys, when the
+// focused control does not use them: Tab and Shift+Tab move through the tab
+// stops in tab order (wrapping round); Ctrl+Tab, Ctrl+Shift+Tab,
+// Ctrl+PageDown and Ctrl+PageUp turn the pages of the page control that
+// holds the focus; Enter clicks the default button and Escape the cancel
+// button (shown and enabled).
 #pragma once
 
 #include <functional>
@@ -110,6 +119,7 @@ public:
     TCloseQueryEvent OnCloseQuery;
 
     void SetVisible(bool visible) override;
+    void UpdateShowing() override;
     bool ComputeShowing() const override;
     void Dispatch(TMessage& Message) override;
     void Paint(TCanvas& canvas) override;
@@ -143,6 +153,9 @@ protected:
 private:
     // Tells the window presenter (top-level forms only).
     void StyleChanged();
+    // A form that shows keeps its active control, or else gives the
+    // keyboard to its first tab stop.
+    void FocusOnShow();
     void DoShow();
     void DoHide();
     void PlaceOnShow();

@@ -1006,7 +1006,7 @@ void TDateTimePicker::Paint(TCanvas& canvas)
     const TColor textColor = Enabled() ? Font()->Color() : clGrayText;
     const TRect area(2, 2, button.Left, Height() - 2);
     const int th = canvas.TextHeight(Text());
-    const bool focused = Focused() && Enabled();
+    const bool focused = DrawsFocus() && Enabled();
     int field = 0;
     for (const Piece& p : Pieces()) {
         const bool selected = p.letter != 0 && field == FField && focused;

@@ -1,10 +1,16 @@
 #include "platform/vcl/Edit.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/vcl/Canvas.h"
+#include "platform/vcl/Clipboard.h"
 
 namespace vcl {
+
+namespace {
+constexpr int kTextLeft = 3; // the text's left edge in the box
+}
 
 TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -17,12 +23,14 @@ void TEdit::SetSelStart(int start)
 {
     FSelStart = std::clamp(start, 0, Text().Length());
     FSelLength = 0;
+    FCaretAtStart = false;
     Invalidate();
 }
 
 void TEdit::SetSelLength(int length)
 {
     FSelLength = std::clamp(length, 0, Text().Length() - FSelStart);
+    FCaretAtStart = false;
     Invalidate();
 }
 
@@ -30,12 +38,28 @@ void TEdit::SelectAll()
 {
     FSelStart = 0;
     FSelLength = Text().Length();
+    FCaretAtStart = false;
+    Invalidate();
+}
+
+void TEdit::MoveCaret(int position, bool extend)
+{
+    const int caret = std::clamp(position, 0, Text().Length());
+    if (!extend) {
+        SetSelStart(caret);
+        return;
+    }
+    const int anchor = FCaretAtStart ? FSelStart + FSelLength : FSelStart;
+    FSelStart = std::min(anchor, caret);
+    FSelLength = std::abs(caret - anchor);
+    FCaretAtStart = caret < anchor;
     Invalidate();
 }
 
 void TEdit::DoEnter()
 {
-    Invalidate();
+    // As the platform's edit: whatever brings the focus selects it all.
+    SelectAll();
     TWinControl::DoEnter();
 }
 
@@ -77,6 +101,7 @@ void TEdit::TextChanged()
     // moves it on afterwards (Replace).
     FSelStart = 0;
     FSelLength = 0;
+    FCaretAtStart = false;
     Change();
 }
 
@@ -86,23 +111,64 @@ void TEdit::Change()
         OnChange(this);
 }
 
+void TEdit::CopyToClipboard()
+{
+    if (FPasswordChar != 0 || FSelLength == 0)
+        return;
+    CurrentClipboard().SetText(SelText());
+}
+
+void TEdit::CutToClipboard()
+{
+    if (FPasswordChar != 0 || FReadOnly || FSelLength == 0)
+        return;
+    CurrentClipboard().SetText(SelText());
+    Replace(FSelStart, FSelLength, u"", FSelStart);
+}
+
+void TEdit::PasteFromClipboard()
+{
+    UnicodeString text;
+    if (FReadOnly || !CurrentClipboard().GetText(text))
+        return;
+    // One line: the text up to its first line break.
+    std::u16string line = text.str();
+    line = line.substr(0, line.find_first_of(u"\r\n"));
+    SetSelText(UnicodeString(line));
+}
+
 void TEdit::KeyDownDefault(std::uint16_t& Key, TShiftState Shift)
 {
     const int len = Text().Length();
+    const bool shift = Shift.Contains(ssShift), ctrl = Shift.Contains(ssCtrl);
+    if (Shift.Contains(ssAlt))
+        return;
     switch (Key) {
     case VK_LEFT:
-        SetSelStart(FSelLength > 0 ? FSelStart : FSelStart - 1);
+    case VK_UP:
+        if (shift)
+            MoveCaret(CaretPos() - 1, true);
+        else
+            SetSelStart(FSelLength > 0 ? FSelStart : FSelStart - 1);
         break;
     case VK_RIGHT:
-        SetSelStart(FSelLength > 0 ? FSelStart + FSelLength : FSelStart + 1);
+    case VK_DOWN:
+        if (shift)
+            MoveCaret(CaretPos() + 1, true);
+        else
+            SetSelStart(FSelLength > 0 ? FSelStart + FSelLength : FSelStart + 1);
         break;
     case VK_HOME:
-        SetSelStart(0);
+        MoveCaret(0, shift);
         break;
     case VK_END:
-        SetSelStart(len);
+        MoveCaret(len, shift);
         break;
     case VK_DELETE:
+        if (shift) {
+            CutToClipboard();
+            break;
+        }
         if (FReadOnly)
             break;
         if (FSelLength > 0)
@@ -110,10 +176,68 @@ void TEdit::KeyDownDefault(std::uint16_t& Key, TShiftState Shift)
         else if (FSelStart < len)
             Replace(FSelStart, 1, u"", FSelStart);
         break;
+    case VK_INSERT:
+        if (ctrl)
+            CopyToClipboard();
+        else if (shift)
+            PasteFromClipboard();
+        else
+            return;
+        break;
+    case 'A':
+    case 'C':
+    case 'V':
+    case 'X':
+        if (!ctrl)
+            return;
+        if (Key == 'A')
+            SelectAll();
+        else if (Key == 'C')
+            CopyToClipboard();
+        else if (Key == 'V')
+            PasteFromClipboard();
+        else
+            CutToClipboard();
+        break;
     default:
         return;
     }
-    (void)Shift;
+    Key = 0;
+}
+
+UnicodeString TEdit::Shown() const
+{
+    if (FPasswordChar == 0)
+        return Text();
+    return UnicodeString(std::u16string(static_cast<std::size_t>(Text().Length()), FPasswordChar));
+}
+
+int TEdit::PositionAt(int x) const
+{
+    const UnicodeString shown = Shown();
+    int left = kTextLeft;
+    for (int i = 0; i < shown.Length(); ++i) {
+        const int w = TCanvas::CharWidth(*Font(), shown.str()[static_cast<std::size_t>(i)]);
+        if (x < left + w / 2)
+            return i;
+        left += w;
+    }
+    return shown.Length();
+}
+
+void TEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (Button == mbLeft)
+        MoveCaret(PositionAt(X), Shift.Contains(ssShift));
+    TWinControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TEdit::MouseMove(TShiftState Shift, int X, int Y)
+{
+    // Dragging with the button held selects.
+    if (Shift.Contains(ssLeft) && Focused())
+        MoveCaret(PositionAt(X), true);
+    TWinControl::MouseMove(Shift, X, Y);
 }
 
 void TEdit::KeyPressDefault(char16_t& Key)
@@ -145,26 +269,36 @@ void TEdit::Paint(TCanvas& canvas)
     canvas.Rectangle(TRect(0, 0, Width(), Height()));
     canvas.Font = *Font();
     canvas.Brush.Style = bsClear;
-    UnicodeString shown = Text();
-    if (FPasswordChar != 0)
-        shown = UnicodeString(std::u16string(static_cast<std::size_t>(Text().Length()), FPasswordChar));
+    const UnicodeString shown = Shown();
+    const int y = (Height() - canvas.TextHeight(shown)) / 2;
+    // The selection and the caret show while the edit has the focus, as on
+    // the platform.
+    const bool focus = DrawsFocus();
+    const auto caret = [&] {
+        if (!focus)
+            return;
+        const int x = kTextLeft + canvas.TextWidth(shown.SubString(1, std::clamp(CaretPos(), 0, shown.Length())));
+        canvas.Brush.Style = bsSolid;
+        canvas.Brush.Color = Font()->Color();
+        canvas.FillRect(TRect(x, y, x + 1, y + canvas.TextHeight(shown)));
+    };
     if (shown.IsEmpty() && !FTextHint.IsEmpty()) {
         canvas.Font.SetColor(clGrayText);
-        canvas.TextOut(3, (Height() - canvas.TextHeight(FTextHint)) / 2, FTextHint);
+        canvas.TextOut(kTextLeft, (Height() - canvas.TextHeight(FTextHint)) / 2, FTextHint);
+        caret();
         return;
     }
-    const int y = (Height() - canvas.TextHeight(shown)) / 2;
-    // The selection shows while the edit has the focus, as on the platform.
     const int start = std::clamp(FSelStart, 0, shown.Length());
-    const int length = Focused() ? std::clamp(FSelLength, 0, shown.Length() - start) : 0;
+    const int length = focus ? std::clamp(FSelLength, 0, shown.Length() - start) : 0;
     if (length == 0) {
-        canvas.TextOut(3, y, shown);
+        canvas.TextOut(kTextLeft, y, shown);
+        caret();
         return;
     }
     const UnicodeString before = shown.SubString(1, start);
     const UnicodeString selected = shown.SubString(start + 1, length);
     const UnicodeString after = shown.SubString(start + length + 1, shown.Length() - start - length);
-    int x = 3;
+    int x = kTextLeft;
     canvas.TextOut(x, y, before);
     x += canvas.TextWidth(before);
     const TColor ink = canvas.Font.Color();
@@ -177,6 +311,7 @@ void TEdit::Paint(TCanvas& canvas)
     canvas.Font.SetColor(ink);
     x += canvas.TextWidth(selected);
     canvas.TextOut(x, y, after);
+    caret();
 }
 
 } // namespace vcl

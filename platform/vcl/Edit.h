@@ -4,7 +4,19 @@
 // text, and each typed character, deletion or paste that changes it; a
 // SetText with the same text raises nothing. MaxLength (0: no limit) and
 // NumbersOnly limit typing only: SetText takes any text. ReadOnly refuses
-// typing but not SetText. PasswordChar only changes what is painted.
+// typing but not SetText.
+//
+// The keys, as the platform's edit control: Left/Right (Up/Down alike) move
+// the caret, Home/End to the ends, with Shift extending the selection from
+// where it started; Ctrl+A selects all; Ctrl+C and Ctrl+Insert copy,
+// Ctrl+X and Shift+Delete cut, Ctrl+V and Shift+Insert paste, through the
+// clipboard seam (Clipboard.h). A paste keeps MaxLength and takes the
+// clipboard's first line only. A password edit (PasswordChar set) shows the
+// character for each one of its text and neither copies nor cuts.
+// Taking the focus selects the whole text (so typing replaces it); a press
+// of the mouse then puts the caret where it was pressed (with Shift, or
+// dragging, selects up to there). The caret shows while the edit has the
+// focus.
 #pragma once
 
 #include "platform/vcl/WinControl.h"
@@ -45,6 +57,12 @@ public:
     // does not, as on the platform).
     void SetSelText(const UnicodeString& text);
     void Clear() { SetText(UnicodeString()); }
+    // Where the caret stands: the end of the selection it was extended to.
+    int CaretPos() const { return FCaretAtStart ? FSelStart : FSelStart + FSelLength; }
+    // The clipboard operations of the keys above.
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard();
 
     TNotifyEvent OnChange;
 
@@ -52,6 +70,8 @@ public:
     void Paint(TCanvas& canvas) override;
     void DoEnter() override;
     void DoExit() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
 
 protected:
     void TextChanged() override;
@@ -62,6 +82,13 @@ protected:
 
 private:
     void Replace(int start, int count, const std::u16string& with, int caret);
+    // The caret to position, the selection's other end staying (extend) or
+    // following it.
+    void MoveCaret(int position, bool extend);
+    // The text as painted (PasswordChar for each character).
+    UnicodeString Shown() const;
+    // The character boundary nearest x (client pixels).
+    int PositionAt(int x) const;
 
     int FMaxLength = 0;
     bool FNumbersOnly = false;
@@ -70,6 +97,7 @@ private:
     UnicodeString FTextHint;
     int FSelStart = 0;
     int FSelLength = 0;
+    bool FCaretAtStart = false;
 };
 
 } // namespace vcl

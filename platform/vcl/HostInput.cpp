@@ -19,8 +19,10 @@ TWinControl* KeyTarget(TCustomForm& form)
 {
     if (form.ModalBlocked())
         return nullptr;
+    // Without a focused control that takes input, the form itself (its
+    // dialog keys: Tab finds a control again).
     TWinControl* target = form.ActiveControl();
-    if (!target)
+    if (!target || !target->AcceptsInput())
         target = &form;
     return target->AcceptsInput() ? target : nullptr;
 }

@@ -40,8 +40,9 @@ public:
 
     // A key went down (key: the virtual-key code, 0 for a character without
     // one; ch: the character it types, 0 for none) to the focused control
-    // of the form, else the form: key down, then the character unless a
-    // handler took the key. A form blocked by a modal one gets nothing.
+    // of the form, else (none, or one that takes no input now) the form:
+    // key down, then the character unless a handler took the key. A form
+    // blocked by a modal one gets nothing.
     static void KeyDown(TCustomForm& form, std::uint16_t key, char16_t ch, TShiftState shift);
     static void KeyUp(TCustomForm& form, std::uint16_t key, TShiftState shift);
 

@@ -650,7 +650,7 @@ void TListView::Paint(TCanvas& canvas)
             clip.reset();
             left += w;
         }
-        if (item == FFocused && Focused()) {
+        if (item == FFocused && DrawsFocus()) {
             // A dotted frame round the row the keys act on.
             const TColor dots = selected ? clHighlightText : Font()->Color();
             const int fr = FRowSelect ? right : std::min(right, FColumns.empty() ? right : FColumns[0]->Width());

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Canvas.h"
+#include "platform/vcl/CustomForm.h"
 #include "platform/vcl/TabSheet.h"
 
 namespace vcl {
@@ -40,6 +41,9 @@ void TPageControl::SetActivePage(TTabSheet* page)
     if (page == FActivePage)
         return;
     TTabSheet* previous = FActivePage;
+    TCustomForm* form = GetParentForm(this);
+    TWinControl* focused = form ? form->ActiveControl() : nullptr;
+    const bool focusLeaves = previous && focused && previous->ContainsControl(focused);
     FActivePage = page;
     if (page) {
         page->BringToFront();
@@ -48,6 +52,12 @@ void TPageControl::SetActivePage(TTabSheet* page)
     if (previous)
         previous->Hide();
     Invalidate();
+    if (!focusLeaves)
+        return;
+    if (page && page->SelectNext(nullptr, true, true))
+        return;
+    if (CanFocus())
+        SetFocus();
 }
 
 int TPageControl::ActivePageIndex() const { return FActivePage ? FActivePage->PageIndex() : -1; }
@@ -138,8 +148,12 @@ void TPageControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     TWinControl::MouseDown(Button, Shift, X, Y);
     if (Button != mbLeft)
         return;
-    const int index = IndexOfTabAt(X, Y);
-    if (index < 0 || FPages[static_cast<std::size_t>(index)] == FActivePage)
+    ChangeByUser(IndexOfTabAt(X, Y));
+}
+
+void TPageControl::ChangeByUser(int index)
+{
+    if (index < 0 || index >= PageCount() || FPages[static_cast<std::size_t>(index)] == FActivePage)
         return;
     const auto life = LifeToken();
     bool allow = true;
@@ -148,8 +162,30 @@ void TPageControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     if (!allow || !Alive(life) || index >= PageCount())
         return;
     SetActivePage(FPages[static_cast<std::size_t>(index)]);
-    if (OnChange)
+    if (Alive(life) && OnChange)
         OnChange(this);
+}
+
+void TPageControl::SelectNextPage(bool goForward)
+{
+    const int count = PageCount();
+    if (count == 0)
+        return;
+    const int at = ActivePageIndex();
+    const int next = at < 0 ? (goForward ? 0 : count - 1) : (at + (goForward ? 1 : count - 1)) % count;
+    ChangeByUser(next);
+}
+
+void TPageControl::KeyDownDefault(std::uint16_t& Key, TShiftState Shift)
+{
+    if (Shift.Contains(ssCtrl) || Shift.Contains(ssAlt) || (Key != VK_LEFT && Key != VK_RIGHT))
+        return;
+    // The tabs do not wrap round under the arrows.
+    const int at = ActivePageIndex();
+    const int next = Key == VK_RIGHT ? at + 1 : at - 1;
+    Key = 0;
+    if (next >= 0 && next < PageCount())
+        ChangeByUser(next);
 }
 
 void TPageControl::Paint(TCanvas& canvas)
@@ -195,8 +231,13 @@ void TPageControl::Paint(TCanvas& canvas)
     for (int i = 0; i < PageCount(); ++i)
         if (i != active)
             tab(i);
-    if (active >= 0)
+    if (active >= 0) {
         tab(active);
+        if (DrawsFocus()) {
+            const TRect r = TabRect(active);
+            canvas.DrawFocusRect(TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1));
+        }
+    }
 }
 
 } // namespace vcl

@@ -2,8 +2,11 @@
 // active page below them. Only the active page shows.
 //
 // The first page added becomes the active one. The program's change of
-// ActivePage raises no event; a person's press on another tab raises
-// OnChanging (which may refuse) and, after the switch, OnChange. A removed
+// ActivePage raises no event; a person's change (a press on another tab,
+// Left/Right while the control has the focus, Ctrl+Tab in its form:
+// SelectNextPage) raises OnChanging (which may refuse) and, after the
+// switch, OnChange. When the focus was on the page that goes, it moves to
+// the first tab stop of the new page (else to the page control). A removed
 // active page passes the activation to the page after it (else the one
 // before). A bad page index raises EListError.
 #pragma once
@@ -40,6 +43,9 @@ public:
     int IndexOfTabAt(int x, int y) const;
     TRect DisplayRect() const;
 
+    // A person's turn to the next (previous) page, wrapping round.
+    void SelectNextPage(bool goForward);
+
     TTabChangingEvent OnChanging;
     TNotifyEvent OnChange;
 
@@ -47,6 +53,7 @@ public:
     void Paint(TCanvas& canvas) override;
 
 protected:
+    void KeyDownDefault(std::uint16_t& Key, TShiftState Shift) override;
     void BoundsChanged(bool sizeChanged) override;
     void FontChanged() override;
 
@@ -55,6 +62,8 @@ private:
     void InsertPage(TTabSheet* page);
     void RemovePage(TTabSheet* page);
     void PlacePages();
+    // A person's change to page index: OnChanging, the switch, OnChange.
+    void ChangeByUser(int index);
 
     std::vector<TTabSheet*> FPages;
     TTabSheet* FActivePage = nullptr;

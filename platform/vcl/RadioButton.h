@@ -1,5 +1,7 @@
 // A radio button. Becoming checked unchecks the other radio buttons of the
 // same parent and raises OnClick; a click on a checked one does nothing.
+// Only the checked one of a group is a tab stop; taking the focus checks it,
+// and the arrow keys move the focus (and so the choice) round the group.
 #pragma once
 
 #include "platform/vcl/WinControl.h"
@@ -15,8 +17,10 @@ public:
 
     void InputClick() override { SetChecked(true); }
     void Paint(TCanvas& canvas) override;
+    void DoEnter() override;
 
 protected:
+    void KeyDownDefault(std::uint16_t& Key, TShiftState Shift) override;
     void KeyPressDefault(char16_t& Key) override;
 
 private:

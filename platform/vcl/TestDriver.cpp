@@ -39,9 +39,12 @@ TControl* FindIn(TComponent* root, const UnicodeString& name)
 
 TPoint Centre(const TControl& c) { return TPoint(c.ClientWidth() / 2, c.ClientHeight() / 2); }
 
-// The character a key types, or 0.
+// The character a key types, or 0 (none with Ctrl or Alt held, as the
+// real display's keys).
 char16_t CharOfKey(std::uint16_t key, TShiftState shift)
 {
+    if (shift.Contains(ssCtrl) || shift.Contains(ssAlt))
+        return 0;
     switch (key) {
     case VK_BACK:
         return u'\b';
@@ -241,6 +244,8 @@ void TestDriver::Key(TWinControl& target, std::uint16_t key, char16_t ch, TShift
             Application->HandleException(&target, &e);
         }
     };
+    TCustomForm* form = GetParentForm(&target);
+    const auto formLife = form ? form->LifeToken() : std::weak_ptr<void>();
     std::uint16_t k = key;
     if (k != 0)
         guarded([&] { target.KeyDown(k, shift); });
@@ -249,10 +254,16 @@ void TestDriver::Key(TWinControl& target, std::uint16_t key, char16_t ch, TShift
         char16_t c = ch;
         guarded([&] { target.KeyPress(c); });
     }
-    if (key != 0 && Alive(life)) {
-        std::uint16_t up = key;
-        guarded([&] { target.KeyUp(up, shift); });
-    }
+    if (key == 0 || !form || !Alive(formLife))
+        return;
+    // The release goes where the focus is now (Tab moved it on, say).
+    TWinControl* up = form->ActiveControl();
+    if (!up || !up->AcceptsInput())
+        up = form;
+    if (!up->AcceptsInput())
+        return;
+    std::uint16_t upKey = key;
+    guarded([&] { up->KeyUp(upKey, shift); });
 }
 
 void TestDriver::Type(TWinControl& control, const UnicodeString& text)
@@ -281,17 +292,25 @@ void TestDriver::PressKey(TWinControl& control, std::uint16_t key, TShiftState s
     Key(control, key, CharOfKey(key, shift), shift);
 }
 
-void TestDriver::PressKey(std::uint16_t key, TShiftState shift)
+void TestDriver::PressKey(std::uint16_t key, TShiftState shift) { Key(KeyTarget(), key, CharOfKey(key, shift), shift); }
+
+void TestDriver::Type(const UnicodeString& text)
+{
+    for (char16_t c : text.str())
+        Key(KeyTarget(), KeyOfChar(c), c, {});
+}
+
+TWinControl& TestDriver::KeyTarget()
 {
     TCustomForm* form = Screen->ActiveForm();
     if (!form)
         Fail("no active form for a key press");
     TWinControl* target = form->ActiveControl();
-    if (!target)
+    if (!target || !target->AcceptsInput())
         target = form;
     if (!target->AcceptsInput())
         Fail("the active form takes no input");
-    Key(*target, key, CharOfKey(key, shift), shift);
+    return *target;
 }
 
 bool TestDriver::CloseByTitleBar(TCustomForm& form)

@@ -93,8 +93,11 @@ public:
     void Type(TWinControl& control, const UnicodeString& text);
     void Type(const UnicodeString& formName, const UnicodeString& controlName, const UnicodeString& text);
     void PressKey(TWinControl& control, std::uint16_t key, TShiftState shift = {});
-    // To the focused control of the active form (or the form itself).
+    // To the focused control of the active form (or the form itself, when
+    // no control there takes input), without focusing anything first: the
+    // keys as a person at the real display gives them.
     void PressKey(std::uint16_t key, TShiftState shift = {});
+    void Type(const UnicodeString& text);
     // Enters a date (date picker) or a time of day (time picker) as a person
     // would: held inside the picker's range, OnChange on a change. False when
     // input does not reach the picker.
@@ -184,6 +187,8 @@ private:
 
     void Record(const std::string& text);
     void Focus(TWinControl& control);
+    // Where a key goes: the active form's focused control, else the form.
+    TWinControl& KeyTarget();
     void Key(TWinControl& target, std::uint16_t key, char16_t ch, TShiftState shift);
 
     TApplication* FApp = nullptr;

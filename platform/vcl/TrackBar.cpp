@@ -42,8 +42,11 @@ void TTrackBar::SetMax(int v)
 
 void TTrackBar::SetPosition(int v) { Apply(v); }
 
-void TTrackBar::KeyDownDefault(std::uint16_t& Key, TShiftState)
+void TTrackBar::KeyDownDefault(std::uint16_t& Key, TShiftState Shift)
 {
+    // Ctrl with a key is the form's (Ctrl+PageDown turns a page).
+    if (Shift.Contains(ssCtrl) || Shift.Contains(ssAlt))
+        return;
     switch (Key) {
     case VK_LEFT:
     case VK_UP:
@@ -198,6 +201,8 @@ void TTrackBar::Paint(TCanvas& canvas)
         fill(at + 5 - i, body + i, at + 6 - i, body + i + 1, clWindowText);
     }
     fill(at, end - 1, at + 1, end, clWindowText);
+    if (DrawsFocus())
+        canvas.DrawFocusRect(TRect(0, 0, Width(), Height()));
 }
 
 } // namespace vcl

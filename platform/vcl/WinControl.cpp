@@ -1,16 +1,23 @@
 #include "platform/vcl/WinControl.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Canvas.h"
 #include "platform/vcl/CustomForm.h"
+#include "platform/vcl/Screen.h"
 #include "platform/vcl/WindowPresenter.h"
 
 namespace vcl {
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+namespace {
+std::atomic<std::uint64_t> gControlsMade{0};
+}
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FCreationOrder(++gControlsMade) {}
 
 TWinControl::~TWinControl()
 {
@@ -109,6 +116,94 @@ bool TWinControl::Focused() const
 {
     TCustomForm* form = GetParentForm(this);
     return form && form->ActiveControl() == this;
+}
+
+bool TWinControl::DrawsFocus() const
+{
+    TCustomForm* form = GetParentForm(this);
+    return form && form->ActiveControl() == this && Screen->ActiveForm() == form;
+}
+
+std::vector<TWinControl*> TWinControl::TabOrderedChildren() const
+{
+    std::vector<TWinControl*> children;
+    for (TControl* c : FControls)
+        if (auto* w = dynamic_cast<TWinControl*>(c))
+            children.push_back(w);
+    const auto key = [](const TWinControl* w) {
+        return std::pair(w->FTabOrder < 0 ? INT_MAX : w->FTabOrder, w->FCreationOrder);
+    };
+    std::sort(children.begin(), children.end(),
+              [&](const TWinControl* a, const TWinControl* b) { return key(a) < key(b); });
+    return children;
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const
+{
+    for (TWinControl* child : TabOrderedChildren()) {
+        list.push_back(child);
+        child->GetTabOrderList(list);
+    }
+}
+
+TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, bool checkTabStop) const
+{
+    std::vector<TWinControl*> list;
+    if (checkTabStop)
+        GetTabOrderList(list);
+    else
+        list = TabOrderedChildren();
+    if (list.empty())
+        return nullptr;
+    const auto count = static_cast<std::ptrdiff_t>(list.size());
+    const auto found = std::find(list.begin(), list.end(), current);
+    // From just outside the list when current is not in it.
+    std::ptrdiff_t at = found != list.end() ? found - list.begin() : (goForward ? -1 : count);
+    for (std::ptrdiff_t step = 0; step < count; ++step) {
+        at = goForward ? (at + 1) % count : (at - 1 + count) % count;
+        TWinControl* c = list[static_cast<std::size_t>(at)];
+        if (c == current)
+            break;
+        if ((!checkTabStop || c->TabStop()) && c->CanFocus())
+            return c;
+    }
+    return nullptr;
+}
+
+bool TWinControl::SelectNext(TWinControl* current, bool goForward, bool checkTabStop)
+{
+    TWinControl* next = FindNextControl(current, goForward, checkTabStop);
+    if (!next)
+        return false;
+    next->SetFocus();
+    return true;
+}
+
+void TWinControl::SetVisible(bool visible)
+{
+    const auto life = LifeToken();
+    TControl::SetVisible(visible);
+    if (!visible && Alive(life))
+        RemoveFocus();
+}
+
+void TWinControl::SetEnabled(bool enabled)
+{
+    const auto life = LifeToken();
+    TControl::SetEnabled(enabled);
+    if (!enabled && Alive(life))
+        RemoveFocus();
+}
+
+void TWinControl::RemoveFocus()
+{
+    // A form of its own keeps its active control while it hides.
+    if (!Parent())
+        return;
+    TCustomForm* form = GetParentForm(this);
+    TWinControl* active = form ? form->ActiveControl() : nullptr;
+    if (active && ContainsControl(active))
+        form->FocusChanged(nullptr);
 }
 
 void TWinControl::DoEnter()

@@ -2,13 +2,26 @@
 // window handle (made on first use, owned by the creating thread) through
 // which posted and sent messages reach its Dispatch.
 //
-// Keyboard input (from TestDriver) goes to the focused control: the form's
-// OnKeyDown first when KeyPreview is set, then the control's; a key still
-// not taken is offered to the control's own handling (KeyDownDefault) and
-// then to the form as a dialog key (Enter: default button, Escape: cancel
-// button). Characters follow the same way through OnKeyPress.
+// Keyboard input (from TestDriver or a real display) goes to the focused
+// control: the form's OnKeyDown first when KeyPreview is set, then the
+// control's; a key still not taken is offered to the control's own handling
+// (KeyDownDefault) and then to the form as a dialog key (Tab and Shift+Tab:
+// the next and previous tab stop; Enter: default button, Escape: cancel
+// button; Ctrl+Tab: the next page of a page control). Characters follow the
+// same way through OnKeyPress.
+//
+// Tab order, as the framework: TabOrder counts among the children of one
+// parent (those without one, -1, follow in the order they were made), and
+// the form's order is a depth-first walk of its parents' orders. A tab stop
+// is a control with TabStop that can take the focus (showing, enabled):
+// labels, panels, hidden pages and disabled controls are passed over, the
+// controls inside panels are not.
+//
+// A control that hides or is disabled while it (or a control inside it)
+// has the focus leaves its form without a focused control.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -45,6 +58,21 @@ public:
     void SetTabOrder(int order) { FTabOrder = order; }
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool v) { FTabStop = v; }
+    // Focused, in the active form: what the control shows its focus by (a
+    // focus rectangle, the caret, a highlighted field).
+    bool DrawsFocus() const;
+
+    // The windowed children in tab order.
+    std::vector<TWinControl*> TabOrderedChildren() const;
+    // Every windowed control inside, depth first in tab order.
+    void GetTabOrderList(std::vector<TWinControl*>& list) const;
+    // The control after (before) current among those inside, wrapping
+    // round; null (or not inside) starts from the first (last). With
+    // checkTabStop only tab stops count, else any control that can take the
+    // focus, and only the direct children. Null when none.
+    TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop) const;
+    // Focuses FindNextControl's answer, if any; whether there was one.
+    bool SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
 
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
@@ -58,6 +86,8 @@ public:
     void KeyUp(std::uint16_t& Key, TShiftState Shift);
 
     void PaintTo(TCanvas& canvas, int x, int y) override;
+    void SetVisible(bool visible) override;
+    void SetEnabled(bool enabled) override;
     void UpdateShowing() override;
     void ParentFontChanged() override;
     void ParentColorChanged() override;
@@ -111,6 +141,8 @@ private:
     void DrawSurface(TCanvas& canvas, int x, int y) const;
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
+    // Hidden or disabled: the focus leaves this control and those inside.
+    void RemoveFocus();
 
     std::vector<TControl*> FControls;
     win::HWND FHandle = nullptr;
@@ -118,6 +150,8 @@ private:
     // DrawShown drew newer pixels than the surface holds.
     mutable bool FSurfaceBehind = false;
     int FTabOrder = -1;
+    // Ties of the tab order go in the order the controls were made.
+    std::uint64_t FCreationOrder;
     bool FTabStop = false;
     bool FAligning = false;
 };

@@ -38,6 +38,7 @@
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Label.h"
 #include "platform/vcl/Button.h"
+#include "platform/vcl/Clipboard.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/Panel.h"
 #include "platform/vcl/ProgressBar.h"

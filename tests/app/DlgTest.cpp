@@ -5,6 +5,7 @@
 #include "mainwindow/ListView.h"
 #include "platform/vcl/TestDriver.h"
 #include "platform/win/win.h"
+#include "tests/support/TabWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,52 @@ TEST_F(SDDlgTest, EveryWayOutClearsTheShowingState)
     driver.Then([&] { Application->Terminate(); });
     EXPECT_EQ(SDDlg->ShowSDDlg(12), 2);
     EXPECT_FALSE(SDDlg->InShowModal());
+}
+
+// Answered from the keyboard through the driver's key path, as a person at
+// the display does: the box shows with its first button focused, Enter and
+// Space press the focused button, Tab moves between the two, and Escape is
+// the second button where the box has one (a box with one button closes
+// only by that button).
+TEST_F(SDDlgTest, TheKeysAnswerTheBoxOnItsFocusedButton)
+{
+    struct Press {
+        std::uint16_t key;
+        TShiftState shift;
+    };
+    struct Row {
+        const char* what;
+        int number;
+        std::vector<Press> keys;
+        int result;
+    };
+    const TShiftState none{}, shift{ssShift};
+    const Row rows[] = {
+        {"Enter", 12, {{VK_RETURN, none}}, 1},
+        {"Space", 12, {{VK_SPACE, none}}, 1},
+        {"Tab, Enter", 12, {{VK_TAB, none}, {VK_RETURN, none}}, 2},
+        {"Tab, Space", 23, {{VK_TAB, none}, {VK_SPACE, none}}, 2},
+        {"Tab round, Enter", 10, {{VK_TAB, none}, {VK_TAB, none}, {VK_RETURN, none}}, 1},
+        {"Shift+Tab, Enter", 12, {{VK_TAB, shift}, {VK_RETURN, none}}, 2},
+        {"Escape: the second button", 12, {{VK_ESCAPE, none}}, 2},
+        {"one button: Escape does nothing, Enter answers", 2, {{VK_ESCAPE, none}, {VK_RETURN, none}}, 1},
+        {"one button: Tab stays on it", 15, {{VK_TAB, none}, {VK_SPACE, none}}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string focused;
+        driver.Then([&] {
+            focused = test_support::FocusedName();
+            for (const Press& p : row.keys) {
+                ASSERT_TRUE(SDDlg->Visible()) << "answered too early";
+                driver.PressKey(p.key, p.shift);
+            }
+        });
+        EXPECT_EQ(SDDlg->ShowSDDlg(row.number), row.result);
+        EXPECT_EQ(focused, "OKSDLabel") << "every box starts on its first button";
+        EXPECT_FALSE(SDDlg->Visible());
+    }
+    EXPECT_EQ(driver.PendingSteps(), 0);
 }
 
 TEST(SDDlgMessage, CopyTargetWithoutTheListOrFolder)

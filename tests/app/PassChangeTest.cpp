@@ -10,6 +10,7 @@
 
 #include "AppCard.h"
 #include "tests/support/MainFormState.h"
+#include "tests/support/TabWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,38 @@ TEST_F(PWChangeTest, APasswordTheCardRefusedIsNotReportedAsSaved)
     EXPECT_TRUE(PWChange->Visible());
     EXPECT_EQ(MainForm->Password(), AnsiString("old1"));
     EXPECT_EQ(card.Read("Icon/view"), settings);
+}
+
+// By the keys alone: the dialog shows with the keyboard in the old
+// password's edit, Tab goes through its published components' order, and
+// Enter in an edit changes the password; the box that reports it is
+// answered by Enter.
+TEST_F(PWChangeTest, TheKeyboardAloneChangesThePassword)
+{
+    using test_support::TabWalk;
+    EXPECT_EQ(TabWalk(driver, 5),
+              (std::vector<std::string>{"EditOld", "EditNew", "EditConf", "ButtonOK", "ButtonCancel", "EditOld"}));
+    EXPECT_EQ(TabWalk(driver, 2, TShiftState{ssShift}),
+              (std::vector<std::string>{"EditOld", "ButtonCancel", "ButtonOK"}));
+    PWChange->Hide();
+    PWChange->Show();
+    EXPECT_EQ(test_support::FocusedName(), "ButtonOK") << "shown again: where the keyboard was";
+
+    PWChange->EditOld->SetFocus();
+    driver.Type(u"old1\tnew1\tnew1");
+    EXPECT_EQ(PWChange->EditConf->Text(), u"new1");
+    std::string focused;
+    driver.Then([&] {
+        EXPECT_EQ(SDDlg->Line2Label->Caption(), u"パスワードを保存しました。");
+        focused = test_support::FocusedName();
+        driver.PressKey(VK_RETURN);
+    });
+    driver.PressKey(VK_RETURN);
+    EXPECT_EQ(focused, "OKSDLabel");
+    EXPECT_EQ(MainForm->Password(), AnsiString("new1"));
+    EXPECT_FALSE(PWChange->Visible());
+    EXPECT_FALSE(SDDlg->Visible());
+    EXPECT_EQ(driver.PendingSteps(), 0);
 }
 
 TEST_F(PWChangeTest, EscapeAndCancelOnlyHide)

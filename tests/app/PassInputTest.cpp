@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "mainwindow/MAIN.h"
 #include "platform/vcl/TestDriver.h"
+#include "tests/support/TabWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,23 @@ TEST(PassWordInputAlone, ToleratesMissingWindows)
     EXPECT_TRUE(driver.Boxes().empty());
     Application->DestroyComponents();
     EXPECT_EQ(PassWordInput, nullptr);
+}
+
+TEST(PassWordInputAlone, TheKeyboardIsInThePasswordWhenItShows)
+{
+    TApplication app;
+    TestDriver driver;
+    driver.OnFailure = [](const std::string& failure) { ADD_FAILURE() << failure; };
+    Application->CreateForm(PassWordInput);
+    PassWordInput->FExpectedPassword = "3804";
+    ViewingAllowed = 0;
+    PassWordInput->Show();
+    EXPECT_EQ(test_support::TabWalk(driver, 3),
+              (std::vector<std::string>{"Edit1", "ButtonOK", "ButtonCancel", "Edit1"}));
+    driver.Type(u"3804");
+    driver.PressKey(VK_RETURN);
+    EXPECT_EQ(ViewingAllowed, 1);
+    Application->DestroyComponents();
 }
 
 } // namespace

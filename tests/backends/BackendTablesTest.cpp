@@ -74,7 +74,11 @@ TEST(KeyMapTest, KeysAndTheCharactersTheyType)
         {0xff1b, 0x1b, false, vcl::VK_ESCAPE, 0x1B},
         {0xff08, 0x08, false, vcl::VK_BACK, u'\b'},
         {0xff09, 0x09, false, vcl::VK_TAB, u'\t'},
-        {0xfe20, 0, false, vcl::VK_TAB, u'\t'},
+        {0xfe20, 0, false, vcl::VK_TAB, u'\t'}, // ISO_Left_Tab: Shift+Tab
+        {0xfe20, 0, true, vcl::VK_TAB, 0}, // Ctrl+Shift+Tab
+        {0xff63, 0, false, vcl::VK_INSERT, 0},
+        {0xff96, 0, false, vcl::VK_LEFT, 0}, // keypad Left, Num Lock off
+        {0xff9f, 0, false, vcl::VK_DELETE, 0}, // keypad Delete
         {0x20, 0x20, false, vcl::VK_SPACE, u' '},
         {0xff51, 0, false, vcl::VK_LEFT, 0},
         {0xff54, 0, false, vcl::VK_DOWN, 0},

@@ -5,6 +5,7 @@
 #include "app/Dlg.h"
 #include "mainwindow/FileSearch.h"
 #include "mainwindow/MAIN.h"
+#include "tests/support/TabWalk.h"
 
 namespace list_test {
 namespace {
@@ -155,6 +156,37 @@ TEST_F(SearchWindowTest, TheFindCommandPresetsTheWindowAndTheSearchPlaysTheNeare
     driver->Click(*f.ButtonCancel);
     EXPECT_FALSE(f.Visible());
     EXPECT_EQ(Current(), "REC_0001.ASF");
+}
+
+// By the keys alone: the window shows with the keyboard in the date
+// picker, Tab goes picker, hour, minute, 検索, キャンセル and round (the
+// spin bars are no tab stops), entering an edit selects its text so typing
+// replaces it, and Space on 検索 searches.
+TEST_F(SearchWindowTest, TheKeyboardAloneSearches)
+{
+    using test_support::TabWalk;
+    Open();
+    ListControl->ListView1->SetItemIndex(1); // 09:40
+    WaitForTracks();
+    MainForm->ImageFindClick(nullptr);
+    EXPECT_EQ(TabWalk(*driver, 5),
+              (std::vector<std::string>{"DateTimePicker1", "EditHour", "EditTime", "ButtonSearch", "ButtonCancel",
+                                        "DateTimePicker1"}));
+    EXPECT_EQ(TabWalk(*driver, 2, TShiftState{ssShift}),
+              (std::vector<std::string>{"DateTimePicker1", "ButtonCancel", "ButtonSearch"}));
+
+    for (int i = 0; i < 3; ++i) // round to the hour
+        driver->PressKey(VK_TAB);
+    EXPECT_EQ(FormSearch->EditHour->SelLength(), 2);
+    driver->Type(u"10\t00\t");
+    EXPECT_EQ(FormSearch->EditHour->Text(), u"10");
+    EXPECT_EQ(FormSearch->EditTime->Text(), u"00");
+    ASSERT_EQ(test_support::FocusedName(), "ButtonSearch");
+    driver->PressKey(VK_SPACE);
+    EXPECT_FALSE(FormSearch->Visible());
+    EXPECT_EQ(Current(), "REC_0003.ASF");
+    EXPECT_TRUE(ListControl->ListView1->Focused());
+    WaitForTracks();
 }
 
 TEST_F(SearchWindowTest, TheSpinBarsWrapAndStopAtTheEndOfTheirRange)

@@ -4,6 +4,7 @@
 #include "RecorderFixture.h"
 
 #include "platform/vcl/PngWriter.h"
+#include "tests/support/TabWalk.h"
 
 #include <filesystem>
 
@@ -189,6 +190,43 @@ TEST_F(TimeSetWindowTest, ControlsAfterShowing)
     ASSERT_EQ(driver.Boxes().size(), 1u);
     EXPECT_EQ(driver.Boxes()[0].text, std::u16string(u"設定ファイルが見つかりません。"));
     EXPECT_EQ(driver.Boxes()[0].caption, std::u16string(u"Warning"));
+}
+
+// By the keys alone: the keyboard starts on the page tabs; Tab goes through
+// the visible page's controls in their order (each radio pair at its
+// chosen button), the arrows on the tabs turn the pages, and the clock is
+// set by typing into the pickers and Space on 時刻設定.
+TEST_F(TimeSetWindowTest, TheKeyboardWalksEachPageAndSetsTheClock)
+{
+    using test_support::TabWalk;
+    card.Write("setup.ini", "[Monitor]\r\nPROTECT_EVFILE=0\r\nGSS_THRESHOLD=7\r\nGSS_EVENT_ENABLE=1\r\n");
+    ShowWindow();
+    EXPECT_EQ(TabWalk(driver, 6),
+              (std::vector<std::string>{"PageControl1", "RadioButtonGYes", "RadioButtonENo", "TrackBarGSet", "ButtonOK",
+                                        "ButtonCancel", "PageControl1"}));
+    driver.PressKey(VK_RIGHT);
+    EXPECT_EQ(TimeSet->PageControl1->ActivePage(), TimeSet->TabSheet2);
+    EXPECT_EQ(TabWalk(driver, 5),
+              (std::vector<std::string>{"PageControl1", "DateTimePicker2", "DateTimePicker1", "Button1", "Button2",
+                                        "PageControl1"}));
+    // Ctrl+Tab from inside a page turns to the other, the keyboard with it.
+    driver.PressKey(VK_TAB);
+    driver.PressKey(VK_TAB, TShiftState{ssCtrl});
+    EXPECT_EQ(TimeSet->PageControl1->ActivePage(), TimeSet->TabSheet1);
+    EXPECT_EQ(test_support::FocusedName(), "RadioButtonGYes");
+    driver.PressKey(VK_TAB, TShiftState{ssCtrl});
+
+    // The clock: 09:30 on the 5th of March 2024.
+    ASSERT_EQ(test_support::FocusedName(), "DateTimePicker2");
+    driver.Type(u"09");
+    driver.PressKey(VK_RIGHT);
+    driver.Type(u"30");
+    driver.PressKey(VK_TAB);
+    driver.PressKey(VK_TAB);
+    ASSERT_EQ(test_support::FocusedName(), "Button1");
+    driver.PressKey(VK_SPACE);
+    EXPECT_FALSE(TimeSet->Visible());
+    EXPECT_EQ(card.Read("TIMESET.ini"), "2024/03/05 09:30\r\n");
 }
 
 TEST_F(TimeSetWindowTest, CancelKeepsWhatWasEnteredUntilTheNextShowing)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/backends/gtk/DesktopClipboard.h"
 #include "platform/backends/gtk/GtkFolderPicker.h"
 #include "platform/backends/gtk/GtkMessageBox.h"
 #include "platform/backends/gtk/GtkPresenter.h"
@@ -77,6 +78,7 @@ bool InstallDisplay()
     static auto* folders = new GtkFolderPicker(*presenter);
     static auto* saves = new GtkSavePicker(*presenter);
     static auto* video = new LiveVideo;
+    static auto* clipboard = new DesktopClipboard;
     installed = presenter;
     vcl::InstallPresenter(presenter);
     media::InstallVideoPresenter(video);
@@ -84,6 +86,7 @@ bool InstallDisplay()
     win::InstallMessageBoxResponder(boxes);
     vcl::InstallFolderPicker(folders);
     vcl::InstallSaveFilePicker(saves);
+    vcl::InstallClipboard(clipboard);
     return true;
 }
 

@@ -28,6 +28,18 @@ constexpr KeyRow kKeys[] = {
     {0xff54, 0x28}, // Down
     {0xff63, 0x2D}, // Insert
     {0xffff, 0x2E}, // Delete
+    // The keypad's keys with Num Lock off, as the platform takes them.
+    {0xff89, 0x09}, // KP_Tab
+    {0xff95, 0x24}, // KP_Home
+    {0xff96, 0x25}, // KP_Left
+    {0xff97, 0x26}, // KP_Up
+    {0xff98, 0x27}, // KP_Right
+    {0xff99, 0x28}, // KP_Down
+    {0xff9a, 0x21}, // KP_Prior
+    {0xff9b, 0x22}, // KP_Next
+    {0xff9c, 0x23}, // KP_End
+    {0xff9e, 0x2D}, // KP_Insert
+    {0xff9f, 0x2E}, // KP_Delete
     {0xffe1, 0x10}, // Shift_L
     {0xffe2, 0x10}, // Shift_R
     {0xffe3, 0x11}, // Control_L
@@ -63,6 +75,7 @@ char16_t CharOf(std::uint32_t keyval, std::uint32_t unicode, bool ctrlOrAlt)
         return u'\b';
     case 0xff09:
     case 0xfe20:
+    case 0xff89:
         return u'\t';
     case 0xff0d:
     case 0xff8d:

@@ -31,7 +31,8 @@ inline void PaintTick(TCanvas& canvas, int left, int top, int box, TColor ink)
     line(x1, y1, x2, y2);
 }
 
-inline void PaintMark(TCanvas& canvas, const TControl& c, bool checked, bool round)
+// focus: a dotted frame round the caption (the control has the focus).
+inline void PaintMark(TCanvas& canvas, const TControl& c, bool checked, bool round, bool focus)
 {
     canvas.Brush.Style = bsSolid;
     canvas.Brush.Color = c.Color();
@@ -78,7 +79,13 @@ inline void PaintMark(TCanvas& canvas, const TControl& c, bool checked, bool rou
     if (!c.Enabled())
         canvas.Font.SetColor(clGrayText);
     canvas.Brush.Style = bsClear;
-    canvas.TextOut(box + 4, (c.Height() - canvas.TextHeight(c.Caption())) / 2, c.Caption());
+    const int textTop = (c.Height() - canvas.TextHeight(c.Caption())) / 2;
+    canvas.TextOut(box + 4, textTop, c.Caption());
+    if (focus) {
+        const int right = std::min(c.Width(), box + 4 + canvas.TextWidth(c.Caption()) + 2);
+        canvas.DrawFocusRect(TRect(box + 2, std::max(0, textTop - 1), right,
+                                   std::min(c.Height(), textTop + canvas.TextHeight(c.Caption()) + 1)));
+    }
 }
 
 } // namespace vcl::detail

@@ -203,6 +203,19 @@ TEST_F(HostInputTest, HostEventsReachControlsAsTheDriversDo)
              d.Click(*s.edit);
              d.PressKey(*s.edit, 'A', TShiftState{ssShift});
          }},
+        {"Tab and Shift+Tab (from the real display's ISO_Left_Tab) walk the tab stops",
+         [](Scene& s, TestDriver&) {
+             HostInput::FocusIn(*s.f1);
+             HostInput::KeyDown(*s.f1, VK_TAB, u'\t', {});
+             HostInput::KeyUp(*s.f1, VK_TAB, {});
+             HostInput::KeyDown(*s.f1, VK_TAB, u'\t', TShiftState{ssShift});
+             HostInput::KeyUp(*s.f1, VK_TAB, TShiftState{ssShift});
+         },
+         [](Scene& s, TestDriver& d) {
+             d.Activate(s.f1);
+             d.PressKey(VK_TAB);
+             d.PressKey(VK_TAB, TShiftState{ssShift});
+         }},
         {"Enter reaches the default button",
          [](Scene& s, TestDriver&) {
              HostInput::FocusIn(*s.f1);
