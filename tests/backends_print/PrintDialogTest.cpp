@@ -73,10 +73,31 @@ struct Answer {
     int pick = -1; // the printer picked (-1: leave it); Click with -1 cancels
     const char* typed = nullptr; // typed into the file field
     int shownAt = -1; // the selection when it came up
-    std::string fileShown = "(hidden)";
+    std::string fileShown = "(greyed)";
     std::string defaultButton;
     std::string snapshot;
 };
+
+// A key that does not answer the dialog fails the test rather than leaving
+// it waiting: the dialog is cancelled after a while.
+void CancelUnlessAnswered(GtkWidget* dialog)
+{
+    auto** watched = new GtkWidget*(dialog);
+    g_object_add_weak_pointer(G_OBJECT(dialog), reinterpret_cast<gpointer*>(watched));
+    g_timeout_add(
+        3000,
+        +[](gpointer data) -> gboolean {
+            auto** left = static_cast<GtkWidget**>(data);
+            if (*left) {
+                ADD_FAILURE() << "the key did not answer the dialog";
+                g_object_remove_weak_pointer(G_OBJECT(*left), reinterpret_cast<gpointer*>(left));
+                gtk_dialog_response(GTK_DIALOG(*left), GTK_RESPONSE_CANCEL);
+            }
+            delete left;
+            return G_SOURCE_REMOVE;
+        },
+        watched);
+}
 
 gboolean Respond(gpointer data)
 {
@@ -89,7 +110,7 @@ gboolean Respond(gpointer data)
         GtkWidget* combo = FindCombo(window);
         GtkWidget* file = FindFileField(window);
         answer->shownAt = combo ? gtk_combo_box_get_active(GTK_COMBO_BOX(combo)) : -2;
-        if (file && gtk_widget_get_visible(file))
+        if (file && gtk_widget_get_sensitive(file))
             answer->fileShown = gtk_entry_get_text(GTK_ENTRY(file));
         if (GtkWidget* button = gtk_window_get_default_widget(GTK_WINDOW(window)); button && GTK_IS_BUTTON(button))
             answer->defaultButton = gtk_button_get_label(GTK_BUTTON(button));
@@ -113,9 +134,11 @@ gboolean Respond(gpointer data)
             if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
                 focus != combo && !gtk_widget_is_ancestor(focus, combo))
                 ADD_FAILURE() << "the printer list does not have the keyboard";
+            CancelUnlessAnswered(window);
             PressKey(window, GDK_KEY_Return);
             break;
         case Answer::Escape:
+            CancelUnlessAnswered(window);
             PressKey(window, GDK_KEY_Escape);
             break;
         }

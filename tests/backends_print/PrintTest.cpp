@@ -282,6 +282,14 @@ TEST(CupsPrinting, ARealSchedulerListsItsPrintersAndTakesTheJob)
     EXPECT_EQ(names.back(), backends::cups::kPdfChoice);
     ASSERT_GE(chosen, 0);
     EXPECT_LT(chosen, static_cast<int>(names.size()) - 1) << "no default printer chosen";
+    // The page is the printable area its driver gives for A4, inside the sheet.
+    const vcl::PageExtent page = cups.PageSize(vcl::poLandscape);
+    const vcl::PageExtent sheet = backends::cups::A4Page(vcl::poLandscape);
+    std::printf("the default printer %s: landscape page %d x %d\n", names[chosen].c_str(), page.width, page.height);
+    EXPECT_GT(page.width, sheet.width / 2);
+    EXPECT_LE(page.width, sheet.width);
+    EXPECT_GT(page.height, sheet.height / 2);
+    EXPECT_LE(page.height, sheet.height);
     UsePrinter use(&cups);
     EXPECT_NO_THROW(PrintOnePage(TwoColours(), false)) << cups.LastError();
     EXPECT_EQ(cups.LastError(), "");

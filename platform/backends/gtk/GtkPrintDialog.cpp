@@ -22,8 +22,9 @@ struct Widgets {
     GtkWidget* file = nullptr;
 };
 
-// The file field shows only for a choice that writes a file, filled with
-// where that choice writes by default.
+// The file field is there for a choice that writes a file, filled with
+// where that choice writes by default; greyed and empty for a printer (the
+// dialog keeps its size, so it stays where it is).
 void ShowFileOfChoice(Widgets& w)
 {
     const int index = gtk_combo_box_get_active(GTK_COMBO_BOX(w.printers));
@@ -31,8 +32,8 @@ void ShowFileOfChoice(Widgets& w)
     if (index >= 0 && index < int(w.names->size()) && w.choices->fileFor)
         file = w.choices->fileFor((*w.names)[index], w.title);
     gtk_entry_set_text(GTK_ENTRY(w.file), file.c_str());
-    gtk_widget_set_visible(w.fileLabel, !file.empty());
-    gtk_widget_set_visible(w.file, !file.empty());
+    gtk_widget_set_sensitive(w.fileLabel, !file.empty());
+    gtk_widget_set_sensitive(w.file, !file.empty());
 }
 
 // Enter prints wherever the keyboard is, also on the printer list (whose
@@ -52,6 +53,16 @@ gboolean EnterPrints(GtkWidget* dialog, GdkEventKey* event, gpointer data)
         return FALSE;
     gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
     return TRUE;
+}
+
+// Without a window manager the main window comes up over the dialog when
+// the printer list's popup closes; the dialog goes back on top.
+void KeepOnTopAfterPopup(GObject* printers, GParamSpec*, gpointer dialog)
+{
+    gboolean shown = FALSE;
+    g_object_get(printers, "popup-shown", &shown, nullptr);
+    if (!shown)
+        gtk_window_present(GTK_WINDOW(dialog));
 }
 
 } // namespace
@@ -106,12 +117,13 @@ bool GtkPrintDialog::ConfirmPrint()
                      G_CALLBACK(+[](GtkComboBox*, gpointer data) { ShowFileOfChoice(*static_cast<Widgets*>(data)); }),
                      &w);
     g_signal_connect(dialog, "key-press-event", G_CALLBACK(EnterPrints), w.printers);
+    g_signal_connect(w.printers, "notify::popup-shown", G_CALLBACK(KeepOnTopAfterPopup), dialog);
     gtk_widget_grab_focus(w.printers);
 
     const int response = RunDialogInOurLoop(dialog, false);
 
     const int index = gtk_combo_box_get_active(GTK_COMBO_BOX(w.printers));
-    const std::string file = gtk_widget_get_visible(w.file) ? gtk_entry_get_text(GTK_ENTRY(w.file)) : "";
+    const std::string file = gtk_widget_get_sensitive(w.file) ? gtk_entry_get_text(GTK_ENTRY(w.file)) : "";
     gtk_widget_destroy(dialog);
     if (response != GTK_RESPONSE_ACCEPT || index < 0 || index >= int(names.size()))
         return false;

@@ -4,7 +4,8 @@
 // it (the printing back end), so this folder knows nothing of CUPS.
 //
 // A choice that writes a file ("PDF") shows the file in an editable field,
-// filled with where it goes by default; the job writes the file shown.
+// filled with where it goes by default; the job writes the file shown. For
+// a printer the field is greyed and empty.
 // 印刷 is the default button: Enter anywhere in the dialog prints (on the
 // printer list too, while its popup is closed), Escape cancels.
 #pragma once
