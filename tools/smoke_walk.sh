@@ -401,15 +401,21 @@ step_copy() {
 }
 
 step_print() {
-  local id pdf
+  local id pdf box
   ensure_paused "pause before printing"
   click MainForm ImagePrint
   id=$(wait_window "^印刷$")
-  keys_to "$id" alt+p # 印刷(P); the printer list has the focus
+  keys_to "$id" Return # prints: the printer list has the focus, 印刷 is the default
   wait_gone "^印刷$"
   pdf_there() { pdf=$(ls "$work/home"/*.pdf 2>/dev/null | head -n1); [ -n "$pdf" ] && pdfinfo "$pdf" >/dev/null 2>&1; }
   poll 300 pdf_there || fail "no PDF in $work/home after printing"
   pdfinfo "$pdf" | grep -Eq '^Pages: +1$' || fail "$pdf is not one page"
+  # The picture inside the printable area: white margins on every side.
+  pdftoppm -r 30 -singlefile "$pdf" "$work/printed"
+  box=$(convert "$work/printed.ppm" -fuzz 3% -trim -format '%w %h %X %Y %W %H' info:)
+  read -r bw bh bx by sw sh <<<"${box//+/}"
+  [ "$bx" -gt 0 ] && [ "$by" -gt 0 ] && [ $((bx + bw)) -lt "$sw" ] && [ $((by + bh)) -lt "$sh" ] ||
+    fail "the printed picture reaches the edge of the sheet ($box)"
   ensure_playing "play after printing"
 }
 

@@ -60,8 +60,10 @@ bool InstallRealBackends()
     if (!DisplayWanted())
         return false;
     auto display = reinterpret_cast<DisplayEntry>(LoadModuleEntry(kDisplayModule, kDisplayEntry, true));
-    static const gtk::PrinterChoices printers{[](int& chosen) { return printing.Choices(chosen); },
-                                              [](const std::string& name) { printing.Choose(name); }};
+    static const gtk::PrinterChoices printers{
+        [](int& chosen) { return printing.Choices(chosen); },
+        [](const std::string& choice, const std::string& title) { return printing.FileFor(choice, title); },
+        [](const std::string& name, const std::string& file) { printing.Choose(name, file); }};
     if (display == nullptr || !display(&printers))
         return false;
     // The web view lives in the display's windows: its module loads when a

@@ -41,7 +41,8 @@ using BrowserEntry = bool (*)(browser::BrowserViewFactory* factory);
 struct PrintModule {
     vcl::PrinterBackend* printer = nullptr; // lives to the end of the program
     std::vector<std::string> (*choices)(int& chosen) = nullptr;
-    void (*choose)(const std::string& name) = nullptr;
+    std::string (*fileFor)(const std::string& choice, const std::string& title) = nullptr;
+    void (*choose)(const std::string& name, const std::string& file) = nullptr;
 };
 inline constexpr char kPrintEntry[] = "VmPrintModule";
 using PrintEntry = bool (*)(PrintModule* module);

@@ -213,11 +213,17 @@ std::vector<std::string> PrintingOnDemand::Choices(int& chosen)
     return {};
 }
 
-void PrintingOnDemand::Choose(const std::string& name)
+std::string PrintingOnDemand::FileFor(const std::string& choice, const std::string& title)
+{
+    Load();
+    return FModule.fileFor ? FModule.fileFor(choice, title) : std::string();
+}
+
+void PrintingOnDemand::Choose(const std::string& name, const std::string& file)
 {
     Load();
     if (FModule.choose)
-        FModule.choose(name);
+        FModule.choose(name, file);
 }
 
 } // namespace backends

@@ -58,9 +58,11 @@ public:
     bool EndDoc(const vcl::PrintedPage& page) override;
     void AbortDoc() override;
 
-    // For the print dialog: the printers (none without the module) and the choice.
+    // For the print dialog: the printers (none without the module), the
+    // file a choice writes to and the choice (PrinterChoices, GtkPrintDialog.h).
     std::vector<std::string> Choices(int& chosen);
-    void Choose(const std::string& name);
+    std::string FileFor(const std::string& choice, const std::string& title);
+    void Choose(const std::string& name, const std::string& file);
 
 private:
     vcl::PrinterBackend* Load();

@@ -35,7 +35,8 @@ public:
     TPrinterOrientation Orientation() const { return FOrientation; }
     // Raises EPrinter while a job is open.
     void SetOrientation(TPrinterOrientation orientation);
-    // The back end's page in the current orientation, printer pixels.
+    // The back end's page in the current orientation, printer pixels: the
+    // printable area of the sheet (PrinterBackend.h).
     int PageWidth() const;
     int PageHeight() const;
 

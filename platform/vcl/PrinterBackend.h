@@ -49,8 +49,10 @@ struct PrintedPage {
 class PrinterBackend {
 public:
     virtual ~PrinterBackend() = default;
-    // The printable page in printer pixels in that orientation (landscape
-    // is the portrait page turned). Both above 0.
+    // The page the program draws on, in printer pixels in that orientation:
+    // the printable area of the sheet, its origin the area's top left
+    // corner; the back end places it on the sheet inside the printer's
+    // margins. Both above 0.
     virtual PageExtent PageSize(TPrinterOrientation orientation) = 0;
     // A job begins; false when the printer refuses it (TPrinter raises
     // EPrinter and does not print).

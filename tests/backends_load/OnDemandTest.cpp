@@ -154,7 +154,8 @@ TEST(PrintingOnDemandTest, TheModuleLoadsAtTheFirstCallAndAMissingOneRefusesEver
     int index = -1;
     EXPECT_EQ(printing.Choices(index), (std::vector<std::string>{"Office", "PDF"}));
     EXPECT_EQ(index, 1);
-    printing.Choose("PDF"); // the module gave no choose: nothing to do, no crash
+    printing.Choose("PDF", "/tmp/still.pdf"); // the module gave no choose: nothing to do, no crash
+    EXPECT_EQ(printing.FileFor("PDF", "still"), "");
     EXPECT_TRUE(printing.StartDoc(u"still", vcl::poLandscape));
     EXPECT_EQ(printer.Started, 1);
     EXPECT_EQ(printing.PageSize(vcl::poPortrait), printer.PageSize(vcl::poPortrait));
@@ -177,7 +178,8 @@ TEST(PrintingOnDemandTest, TheModuleLoadsAtTheFirstCallAndAMissingOneRefusesEver
     index = 3;
     EXPECT_TRUE(missing.Choices(index).empty());
     EXPECT_EQ(index, -1);
-    missing.Choose("PDF");
+    missing.Choose("PDF", "");
+    EXPECT_EQ(missing.FileFor("PDF", "still"), "");
     EXPECT_EQ(tries, 1);
 }
 

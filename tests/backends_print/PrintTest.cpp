@@ -1,7 +1,8 @@
-// Printing for real: a page with more than the picture keeps it beside the
-// JPEG (read back with poppler's tools; skipped without them), and a print
-// server that does not answer fails the job at once. (A still printed by the
-// player: tests/playback_print.)
+// Printing for real: the page is the printable area of the sheet, placed
+// inside the printer's margins; a page with more than the picture keeps it
+// beside the JPEG (read back with poppler's tools; skipped without them); a
+// print server that does not answer fails the job at once; "PDF" writes the
+// file the dialog shows. (A still printed by the player: tests/playback_print.)
 #include "PrintTools.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +25,14 @@ namespace backends_print_test {
 namespace {
 
 using backends::cups::CupsPrinter;
+using backends::cups::kDefaultMargins;
+using backends::cups::Margins;
 using backends::cups::PdfPrinter;
 using print_test::HavePoppler;
 using print_test::Image;
 using print_test::Images;
+using print_test::Ink;
+using print_test::InkOnPage;
 using print_test::PrintFolder;
 using print_test::Shell;
 using print_test::UsePrinter;
@@ -101,6 +106,67 @@ void PrintOnePage(const vcl::TJPEGImage& jpeg, bool withLine)
 
 } // namespace
 
+TEST(PdfPages, APrintersMarginsComeInWholePixelsAndALandscapePageKeepsClearOfBothEdgesItMayLandOn)
+{
+    // 4.23 mm is 49.96 pixels at 300 dpi: rounded up, as nothing may reach into it.
+    EXPECT_EQ(backends::cups::MarginsFromHundredthsOfMm(423, 0, 1, -5), (Margins{50, 0, 1, 0}));
+    EXPECT_EQ(backends::cups::MarginsFromHundredthsOfMm(340, 420, 500, 1270), (Margins{41, 50, 60, 150}));
+
+    const Margins printer{41, 50, 60, 150};
+    EXPECT_EQ(backends::cups::MarginsFor(printer, vcl::poPortrait), printer);
+    EXPECT_EQ(backends::cups::MarginsFor(printer, vcl::poLandscape), (Margins{150, 60, 150, 60}));
+    // A printer claiming more than a quarter of a side still leaves a page.
+    EXPECT_EQ(backends::cups::MarginsFor({5000, 0, 0, 5000}, vcl::poPortrait), (Margins{620, 0, 0, 877}));
+    EXPECT_EQ(backends::cups::PrintableA4(printer, vcl::poPortrait), (vcl::PageExtent{2480 - 101, 3508 - 200}));
+    EXPECT_EQ(backends::cups::PrintableA4(printer, vcl::poLandscape), (vcl::PageExtent{3508 - 300, 2480 - 120}));
+}
+
+TEST(PdfPages, ThePageIsThePrintableAreaDrawnInsideTheMarginsOfAnA4Sheet)
+{
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils not installed";
+    struct Row {
+        const char* name;
+        Margins margins; // portrait
+        vcl::TPrinterOrientation orientation;
+        vcl::PageExtent page;
+        Margins drawnAt; // on the sheet as it lies
+    } rows[] = {
+        {"pdf-landscape", kDefaultMargins, vcl::poLandscape, {3408, 2380}, kDefaultMargins},
+        {"printer-landscape", {41, 50, 60, 150}, vcl::poLandscape, {3208, 2360}, {150, 60, 150, 60}},
+        {"printer-portrait", {41, 50, 60, 150}, vcl::poPortrait, {2379, 3308}, {41, 50, 60, 150}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string folder = PrintFolder(row.name);
+        PdfPrinter pdf(folder + "/page.pdf");
+        pdf.SetMargins(row.margins);
+        UsePrinter use(&pdf);
+        vcl::TPrinter* printer = vcl::Printer();
+        printer->SetOrientation(row.orientation);
+        EXPECT_EQ(printer->PageWidth(), row.page.width);
+        EXPECT_EQ(printer->PageHeight(), row.page.height);
+
+        // A picture reaching past the page on every side: the sheet shows
+        // the page's area filled, nothing in the margins.
+        const vcl::TJPEGImage jpeg = TwoColours();
+        printer->BeginDoc();
+        printer->Canvas()->StretchDraw(vcl::TRect(-100, -100, row.page.width + 100, row.page.height + 100), &jpeg);
+        printer->EndDoc();
+
+        constexpr int dpi = 100; // 3 printer pixels to one of the rendering
+        const Ink ink = InkOnPage(pdf.Path(), dpi);
+        const vcl::PageExtent sheet = backends::cups::A4Page(row.orientation);
+        EXPECT_NEAR(ink.sheetWidth, sheet.width / 3, 1);
+        EXPECT_NEAR(ink.sheetHeight, sheet.height / 3, 1);
+        EXPECT_NEAR(ink.left * 3, row.drawnAt.left, 3);
+        EXPECT_NEAR(ink.top * 3, row.drawnAt.top, 3);
+        EXPECT_NEAR((ink.sheetWidth - ink.right) * 3, row.drawnAt.right, 4);
+        EXPECT_NEAR((ink.sheetHeight - ink.bottom) * 3, row.drawnAt.bottom, 4);
+    }
+    vcl::Printer()->SetOrientation(vcl::poPortrait);
+}
+
 TEST(PdfPages, WhatIsDrawnBesidesTheJpegGoesInAsThePagesPixels)
 {
     if (!HavePoppler())
@@ -113,8 +179,8 @@ TEST(PdfPages, WhatIsDrawnBesidesTheJpegGoesInAsThePagesPixels)
     const std::vector<Image> images = Images(pdf.Path());
     ASSERT_EQ(images.size(), 2u);
     EXPECT_NE(images[0].encoding, "jpeg");
-    EXPECT_EQ(images[0].width, 3508);
-    EXPECT_EQ(images[0].height, 2480);
+    EXPECT_EQ(images[0].width, 3508 - 2 * backends::cups::kDefaultMargin) << "the page is the printable area";
+    EXPECT_EQ(images[0].height, 2480 - 2 * backends::cups::kDefaultMargin);
     EXPECT_EQ(images[1].encoding, "jpeg");
     EXPECT_EQ(images[1].width, 64);
     Shell("pdftoppm -png -r 40 -singlefile '" + pdf.Path() + "' '" + folder + "/line'");
@@ -144,6 +210,8 @@ TEST(CupsPrinting, NoPrintServerLeavesOnlyPdfAndFailsTheJobAtOnce)
 
     UsePrinter use(&cups);
     cups.Choose("Office");
+    // A printer that tells no margins has the default ones.
+    EXPECT_EQ(cups.PageSize(vcl::poLandscape), backends::cups::PrintableA4(kDefaultMargins, vcl::poLandscape));
     EXPECT_THROW(PrintOnePage(TwoColours(), false), vcl::EPrinter);
     EXPECT_FALSE(vcl::Printer()->Printing());
     EXPECT_NE(cups.LastError().find("no print server answers"), std::string::npos) << cups.LastError();
@@ -163,17 +231,33 @@ TEST(CupsPrinting, AServerThatNeverAnswersFailsTheJobAfterTheTimeout)
     EXPECT_NE(cups.LastError().find("Office"), std::string::npos) << cups.LastError();
 }
 
-TEST(CupsPrinting, ThePdfChoiceWritesAFileNamedAfterTheTitle)
+TEST(CupsPrinting, ThePdfChoiceWritesTheFileChosenElseOneNamedAfterTheTitle)
 {
     const std::string folder = PrintFolder("choice");
     CupsPrinter cups(2000);
     cups.SetServer("127.0.0.1", ClosedPort());
     cups.SetPdfFolder(folder);
-    cups.Choose(backends::cups::kPdfChoice);
+    const std::string title = "E:\\Stills\\240517100000_20240517_100000.jpg";
+    EXPECT_EQ(cups.FileFor(backends::cups::kPdfChoice, title), folder + "/240517100000_20240517_100000.pdf");
+    EXPECT_EQ(cups.FileFor("Office", title), "") << "a printer writes no file";
     UsePrinter use(&cups);
-    PrintOnePage(TwoColours(), false);
-    EXPECT_EQ(cups.LastPdf(), folder + "/240517100000_20240517_100000.pdf");
-    EXPECT_TRUE(std::filesystem::exists(cups.LastPdf()));
+    struct Row {
+        const char* name;
+        std::string chosen; // as the dialog's field holds it
+        std::string written;
+    } rows[] = {
+        {"the default", "", folder + "/240517100000_20240517_100000.pdf"},
+        {"a path", folder + "/elsewhere.pdf", folder + "/elsewhere.pdf"},
+        {"a bare name", "named.pdf", folder + "/named.pdf"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        cups.Choose(backends::cups::kPdfChoice, row.chosen);
+        EXPECT_EQ(cups.PageSize(vcl::poLandscape), backends::cups::PrintableA4(kDefaultMargins, vcl::poLandscape));
+        PrintOnePage(TwoColours(), false);
+        EXPECT_EQ(cups.LastPdf(), row.written);
+        EXPECT_TRUE(std::filesystem::exists(row.written));
+    }
 }
 
 } // namespace backends_print_test
@@ -198,6 +282,14 @@ TEST(CupsPrinting, ARealSchedulerListsItsPrintersAndTakesTheJob)
     EXPECT_EQ(names.back(), backends::cups::kPdfChoice);
     ASSERT_GE(chosen, 0);
     EXPECT_LT(chosen, static_cast<int>(names.size()) - 1) << "no default printer chosen";
+    // The page is the printable area its driver gives for A4, inside the sheet.
+    const vcl::PageExtent page = cups.PageSize(vcl::poLandscape);
+    const vcl::PageExtent sheet = backends::cups::A4Page(vcl::poLandscape);
+    std::printf("the default printer %s: landscape page %d x %d\n", names[chosen].c_str(), page.width, page.height);
+    EXPECT_GT(page.width, sheet.width / 2);
+    EXPECT_LE(page.width, sheet.width);
+    EXPECT_GT(page.height, sheet.height / 2);
+    EXPECT_LE(page.height, sheet.height);
     UsePrinter use(&cups);
     EXPECT_NO_THROW(PrintOnePage(TwoColours(), false)) << cups.LastError();
     EXPECT_EQ(cups.LastError(), "");

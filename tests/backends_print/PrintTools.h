@@ -3,6 +3,7 @@
 // installed for a test's lifetime and a fresh output folder.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -79,6 +80,50 @@ inline std::vector<Image> Images(const std::string& pdf)
             images.push_back(image);
     }
     return images;
+}
+
+// Where ink lies on the PDF's first page, rendered by pdftoppm at dpi in
+// grey: the box of the pixels darker than near white, and the sheet's size,
+// both in pixels at dpi. All zero when it cannot be rendered.
+struct Ink {
+    int sheetWidth = 0;
+    int sheetHeight = 0;
+    int left = 0; // the box, right and bottom exclusive
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+inline Ink InkOnPage(const std::string& pdf, int dpi)
+{
+    const std::string out = pdf + "-ink";
+    Shell("pdftoppm -gray -r " + std::to_string(dpi) + " -singlefile '" + pdf + "' '" + out + "'");
+    std::ifstream in(out + ".pgm", std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maxValue = 0;
+    in >> magic >> width >> height >> maxValue;
+    in.get(); // the one blank after the header
+    Ink ink;
+    if (magic != "P5" || width <= 0 || height <= 0 || maxValue != 255)
+        return ink;
+    std::vector<unsigned char> grey(static_cast<std::size_t>(width) * height);
+    if (!in.read(reinterpret_cast<char*>(grey.data()), static_cast<std::streamsize>(grey.size())))
+        return ink;
+    ink.sheetWidth = width;
+    ink.sheetHeight = height;
+    ink.left = width;
+    ink.top = height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (grey[static_cast<std::size_t>(y) * width + x] < 240) {
+                ink.left = std::min(ink.left, x);
+                ink.top = std::min(ink.top, y);
+                ink.right = std::max(ink.right, x + 1);
+                ink.bottom = std::max(ink.bottom, y + 1);
+            }
+    if (ink.right == 0)
+        ink.left = ink.top = 0;
+    return ink;
 }
 
 // Installs a printer back end for the test's lifetime.

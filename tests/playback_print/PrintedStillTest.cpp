@@ -1,6 +1,7 @@
 // A still printed by the player through the real PDF printer arrives as a
-// one-page landscape PDF holding the JPEG itself (read back with poppler's
-// tools; skipped without them).
+// one-page landscape A4 PDF holding the JPEG itself, as large as the
+// printable area allows with its proportions kept and inside the margins
+// (read back with poppler's tools; skipped without them).
 #include "DisplayFixture.h"
 
 #include <filesystem>
@@ -22,6 +23,8 @@ using print_test::HavePoppler;
 using print_test::Image;
 using print_test::Images;
 using print_test::Info;
+using print_test::Ink;
+using print_test::InkOnPage;
 using print_test::PrintFolder;
 using print_test::Shell;
 using print_test::Slurp;
@@ -90,6 +93,22 @@ TEST_F(PrintedStills, AStillPrintsAsOneLandscapePdfPageHoldingTheJpegItself)
     const std::string embedded = Slurp(folder + "/image-000.jpg");
     EXPECT_FALSE(embedded.empty());
     EXPECT_TRUE(embedded == Slurp(Host("Stills/same.jpg"))) << "the PDF holds another picture than the still";
+
+    // The page is the printable area, 3408 x 2380 printer pixels inside the
+    // margins of 50: the largest 4:3 picture in it is 3173 x 2380, centred,
+    // drawn into 118, 1, 3290, 2379 of the page, which lies at 50, 50 on the
+    // sheet.
+    const Ink ink = InkOnPage(pdf.Path(), 300); // one printer pixel to one of the rendering
+    const int margin = backends::cups::kDefaultMargin;
+    EXPECT_EQ(ink.sheetWidth, 3508);
+    EXPECT_EQ(ink.sheetHeight, 2480);
+    EXPECT_NEAR(ink.left, margin + 118, 1);
+    EXPECT_NEAR(ink.top, margin + 1, 1);
+    EXPECT_NEAR(ink.right, margin + 3290, 1);
+    EXPECT_NEAR(ink.bottom, margin + 2379, 1);
+    EXPECT_GE(ink.top, margin) << "the picture reaches into the margin";
+    EXPECT_LE(ink.bottom, 2480 - margin) << "the picture reaches into the margin";
+    EXPECT_NEAR(double(ink.right - ink.left) / (ink.bottom - ink.top), 4.0 / 3.0, 0.01);
 
     Shell("pdftoppm -png -r 40 -singlefile '" + pdf.Path() + "' '" + SnapshotPath("printed_still_pdf") + "'");
     EXPECT_TRUE(std::filesystem::exists(SnapshotPath("printed_still_pdf.png")));

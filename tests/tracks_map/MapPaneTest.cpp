@@ -147,6 +147,37 @@ TEST_F(MapPaneTest, ClearingTheTraceDropsAWaitingMarker)
     EXPECT_EQ(browser_->Scripts(), std::vector<std::string>{"ClearCarTrace()"});
 }
 
+// How many markers the route in the page's state holds.
+int RouteLength(const std::string& out)
+{
+    int n = 0;
+    for (std::size_t at = out.find("\"mode\":\"Y\""); at != std::string::npos; at = out.find("\"mode\":\"Y\"", at + 1))
+        ++n;
+    return n;
+}
+
+// The sample page's state after the scripts the pane sent, run by node.
+std::string RunTheSamplePage(const std::string& card, const std::vector<std::string>& sent)
+{
+    const std::string scripts = card + "/scripts.txt";
+    {
+        std::ofstream out(scripts);
+        for (const std::string& s : sent)
+            out << s << "\n";
+    }
+    const std::string command = "node " + std::string(VM_SOURCE_DIR) + "/tests/tracks_map/carmarker_harness.js " +
+        card + "/Icon/googleMap.html " + scripts;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return "popen failed";
+    std::string out;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        out += buffer;
+    const int status = pclose(pipe);
+    return status == 0 ? out : "node failed: " + out;
+}
+
 TEST_F(MapPaneTest, TheSamplePageDrawsWhatThePaneSends)
 {
     if (std::system("node --version >/dev/null 2>&1") != 0)
@@ -154,27 +185,48 @@ TEST_F(MapPaneTest, TheSamplePageDrawsWhatThePaneSends)
     browser_->CompleteNavigation(true);
     pane->SetCarPos("35.6812", "139.7671", 90.0f);
     pane->SetCarPos("-33.8688", "151.2093", 12.3f);
-    const std::string scripts = card + "/scripts.txt";
-    {
-        std::ofstream out(scripts);
-        for (const std::string& s : browser_->Scripts())
-            out << s << "\n";
-    }
-    const std::string command = "node " + std::string(VM_SOURCE_DIR) + "/tests/tracks_map/carmarker_harness.js " +
-        card + "/Icon/googleMap.html " + scripts;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        out += buffer;
-    ASSERT_EQ(pclose(pipe), 0) << out;
+    const std::string out = RunTheSamplePage(card, browser_->Scripts());
     EXPECT_NE(out.find("\"results\":[true,true]"), std::string::npos) << out;
-    EXPECT_NE(out.find("{\"lat\":35.6812,\"lng\":139.7671,\"heading\":90,\"mode\":\"Y\"}"), std::string::npos) << out;
-    EXPECT_NE(out.find("{\"lat\":-33.8688,\"lng\":151.2093,\"heading\":12.3000001907349,\"mode\":\"Y\"}"),
+    // Half the world away: another recording, whose route begins there.
+    EXPECT_NE(out.find("\"route\":[{\"lat\":-33.8688,\"lng\":151.2093,\"heading\":12.3000001907349,\"mode\":\"Y\"}]"),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("\"drew\":true"), std::string::npos) << out;
+}
+
+// One recording's route at a time: the page hears only marker updates, so a
+// route ends where the marker jumps (another recording, a seek) and goes on
+// where the next recording continues the drive; the marker stays in view.
+TEST_F(MapPaneTest, TheSamplePageShowsOneRecordingsRouteWithTheMarkerInView)
+{
+    if (std::system("node --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "node is not installed";
+    browser_->CompleteNavigation(true);
+    // About 5.4 m a second, as the sample card's drive: 20 s of a first
+    // recording, then the next one opened 40 s further on, played 10 s and
+    // going on into the one after.
+    const auto drive = [&](int from, int seconds) {
+        for (int s = from; s < from + seconds; ++s)
+            pane->SetCarPos("35.652", AnsiString(FloatToStr(139.7613 + s * 0.00006)), 84.4f);
+    };
+    drive(0, 20);
+    std::string out = RunTheSamplePage(card, browser_->Scripts());
+    EXPECT_EQ(RouteLength(out), 20) << "the first route holds every marker: " << out;
+    drive(60, 10);
+    drive(70, 5);
+    out = RunTheSamplePage(card, browser_->Scripts());
+    EXPECT_EQ(RouteLength(out), 15) << "the route begins at the jump: " << out;
+    EXPECT_NE(out.find("\"route\":[{\"lat\":35.652,\"lng\":139.7649,"), std::string::npos) << out;
+    // Where the marker was drawn: inside the canvas, with room for its size.
+    const std::size_t at = out.find("\"marker\":[");
+    ASSERT_NE(at, std::string::npos) << out;
+    double x = -1, y = -1;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "\"marker\":[%lf,%lf]", &x, &y), 2) << out;
+    EXPECT_NE(out.find("\"canvas\":[218,300]"), std::string::npos) << out;
+    EXPECT_GE(x, 13);
+    EXPECT_LE(x, 218 - 13);
+    EXPECT_GE(y, 13);
+    EXPECT_LE(y, 300 - 13);
 }
 
 } // namespace

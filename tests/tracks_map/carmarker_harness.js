@@ -1,5 +1,7 @@
 // Runs the map page's script in node with a stub document, then each line of
-// a file of scripts as the browser would, and prints the page's state as JSON.
+// a file of scripts as the browser would, and prints the page's state as JSON:
+// the results, the route shown, the position line, whether it drew, the size
+// of the canvas and where the marker was last drawn.
 // usage: node carmarker_harness.js PAGE.html SCRIPTS.txt
 "use strict";
 const fs = require("fs");
@@ -11,12 +13,17 @@ const match = /<script>([\s\S]*?)<\/script>/.exec(html);
 if (!match) { console.log(JSON.stringify({ error: "no script" })); process.exit(0); }
 
 const drawn = [];
+let marker = null;
 const context2d = new Proxy({}, {
-  get: (target, name) => (name in target ? target[name] : (...args) => { drawn.push(String(name)); }),
+  get: (target, name) => (name in target ? target[name] : (...args) => {
+    drawn.push(String(name));
+    if (name === "translate") marker = args;
+  }),
   set: (target, name, value) => { target[name] = value; return true; },
 });
 const elements = {
-  map: { width: 0, height: 0, clientWidth: 320, clientHeight: 240, getContext: () => context2d },
+  view: { clientWidth: 218, clientHeight: 300 },
+  map: { width: 0, height: 0, clientWidth: 218, clientHeight: 300, getContext: () => context2d },
   pos: { textContent: "" },
 };
 const sandbox = {
@@ -30,4 +37,5 @@ const results = scripts.map((s) => {
   try { return vm.runInContext(s, sandbox); } catch (e) { return "threw " + e.message; }
 });
 const state = vm.runInContext("mapState", sandbox);
-console.log(JSON.stringify({ results, track: state.track, text: elements.pos.textContent, drew: drawn.includes("fill") }));
+console.log(JSON.stringify({ results, route: state.route, text: elements.pos.textContent, drew: drawn.includes("fill"),
+                              canvas: [elements.map.width, elements.map.height], marker }));

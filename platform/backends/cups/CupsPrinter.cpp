@@ -46,9 +46,9 @@ private:
 };
 
 // The title as a file name: its last path part without extension.
-std::string PdfName(const rtl::UnicodeString& title)
+std::string PdfName(const std::string& title)
 {
-    std::string name = rtl::ToUtf8(title);
+    std::string name = title;
     const std::size_t slash = name.find_last_of("/\\");
     if (slash != std::string::npos)
         name.erase(0, slash + 1);
@@ -87,6 +87,30 @@ std::string HomeFolder()
 {
     const char* home = std::getenv("HOME");
     return home && *home ? home : "/tmp";
+}
+
+// The printer's margins on A4 as its server tells them: what CUPS gathers
+// from its PPD's imageable area or its IPP margin attributes, for A4 or the
+// nearest size it has. False when it tells none.
+bool AskMargins(http_t* http, const std::string& printer, Margins& margins)
+{
+    // The printer from the list on our own connection: cupsGetNamedDest
+    // would ask for the default printer over one of its own, without our
+    // timeout.
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(http, &dests);
+    cups_dest_t* dest = cupsGetDest(printer.c_str(), nullptr, count, dests);
+    bool found = false;
+    if (cups_dinfo_t* info = dest ? cupsCopyDestInfo(http, dest) : nullptr) {
+        cups_size_t size{};
+        found = cupsGetDestMediaByName(http, dest, info, "iso_a4_210x297mm", CUPS_MEDIA_FLAGS_DEFAULT, &size) ||
+            cupsGetDestMediaDefault(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
+        if (found)
+            margins = MarginsFromHundredthsOfMm(size.left, size.top, size.right, size.bottom);
+        cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(count, dests);
+    return found;
 }
 
 } // namespace
@@ -133,6 +157,24 @@ std::vector<std::string> CupsPrinter::Choices(int& chosen)
     return names;
 }
 
+std::string CupsPrinter::FileFor(const std::string& choice, const std::string& title) const
+{
+    if (choice != kPdfChoice)
+        return {};
+    return (FPdfFolder.empty() ? HomeFolder() : FPdfFolder) + "/" + PdfName(title);
+}
+
+void CupsPrinter::Choose(const std::string& name, const std::string& file)
+{
+    FChosen = name;
+    FMarginsOf.clear();
+    FPdfFile = file;
+    if (FPdfFile.rfind("~/", 0) == 0)
+        FPdfFile = HomeFolder() + FPdfFile.substr(1);
+    else if (!FPdfFile.empty() && FPdfFile.find('/') == std::string::npos)
+        FPdfFile = (FPdfFolder.empty() ? HomeFolder() : FPdfFolder) + "/" + FPdfFile;
+}
+
 const std::string& CupsPrinter::Chosen()
 {
     if (FChosen.empty()) {
@@ -142,7 +184,25 @@ const std::string& CupsPrinter::Chosen()
     return FChosen;
 }
 
-vcl::PageExtent CupsPrinter::PageSize(vcl::TPrinterOrientation orientation) { return A4Page(orientation); }
+const Margins& CupsPrinter::ChosenMargins()
+{
+    const std::string& chosen = Chosen();
+    if (chosen == kPdfChoice)
+        return FPdf.PortraitMargins();
+    if (FMarginsOf != chosen) {
+        FMarginsOf = chosen;
+        FMargins = kDefaultMargins;
+        Connection server(FTimeoutMs);
+        if (server.Http())
+            AskMargins(server.Http(), chosen, FMargins);
+    }
+    return FMargins;
+}
+
+vcl::PageExtent CupsPrinter::PageSize(vcl::TPrinterOrientation orientation)
+{
+    return PrintableA4(ChosenMargins(), orientation);
+}
 
 bool CupsPrinter::Fail(std::string reason)
 {
@@ -155,7 +215,7 @@ bool CupsPrinter::StartDoc(const rtl::UnicodeString& title, vcl::TPrinterOrienta
 {
     FError.clear();
     if (Chosen() == kPdfChoice) {
-        FPdf.SetPath((FPdfFolder.empty() ? HomeFolder() : FPdfFolder) + "/" + PdfName(title));
+        FPdf.SetPath(FPdfFile.empty() ? FileFor(kPdfChoice, rtl::ToUtf8(title)) : FPdfFile);
         return FPdf.StartDoc(title, orientation) || Fail(FPdf.LastError());
     }
     // Refuse at once when no server answers rather than after drawing.
@@ -181,7 +241,7 @@ bool CupsPrinter::Submit(const vcl::PrintedPage& page)
         return Fail("cannot make a temporary file in " + file);
     close(fd);
     std::string error;
-    bool ok = WritePdfPage(file, page, error);
+    bool ok = WritePdfPage(file, page, ChosenMargins(), error);
     if (ok) {
         Connection server(FTimeoutMs);
         if (!server.Http())

@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -107,15 +108,51 @@ vcl::PageExtent A4Page(vcl::TPrinterOrientation orientation)
     return orientation == vcl::poLandscape ? vcl::PageExtent{portrait.height, portrait.width} : portrait;
 }
 
-bool WritePdfPage(const std::string& path, const vcl::PrintedPage& page, std::string& error)
+Margins MarginsFromHundredthsOfMm(int left, int top, int right, int bottom)
+{
+    const auto pixels = [](int hundredths) {
+        if (hundredths <= 0)
+            return 0;
+        // 2540 hundredths of a millimetre to the inch; rounded up.
+        const long long dots = static_cast<long long>(hundredths) * static_cast<long long>(kDotsPerInch);
+        return static_cast<int>(std::min<long long>((dots + 2539) / 2540, vcl::PixelBuffer::MaxSide));
+    };
+    return {pixels(left), pixels(top), pixels(right), pixels(bottom)};
+}
+
+Margins MarginsFor(const Margins& portrait, vcl::TPrinterOrientation orientation)
+{
+    const vcl::PageExtent sheet = A4Page(vcl::poPortrait);
+    const auto clamp = [](int margin, int side) { return std::clamp(margin, 0, side / 4); };
+    const int left = clamp(portrait.left, sheet.width);
+    const int right = clamp(portrait.right, sheet.width);
+    const int top = clamp(portrait.top, sheet.height);
+    const int bottom = clamp(portrait.bottom, sheet.height);
+    if (orientation != vcl::poLandscape)
+        return {left, top, right, bottom};
+    const int across = std::max(top, bottom);
+    const int down = std::max(left, right);
+    return {across, down, across, down};
+}
+
+vcl::PageExtent PrintableA4(const Margins& portrait, vcl::TPrinterOrientation orientation)
+{
+    const vcl::PageExtent sheet = A4Page(orientation);
+    const Margins m = MarginsFor(portrait, orientation);
+    return {sheet.width - m.left - m.right, sheet.height - m.top - m.bottom};
+}
+
+bool WritePdfPage(const std::string& path, const vcl::PrintedPage& page, const Margins& portrait, std::string& error)
 {
     const vcl::PixelBuffer& px = page.pixels;
     if (px.Empty()) {
         error = "the page is empty";
         return false;
     }
+    const Margins m = MarginsFor(portrait, page.orientation);
     const double points = 72.0 / kDotsPerInch;
-    cairo_surface_t* pdf = cairo_pdf_surface_create(path.c_str(), px.Width() * points, px.Height() * points);
+    cairo_surface_t* pdf = cairo_pdf_surface_create(path.c_str(), (m.left + px.Width() + m.right) * points,
+                                                    (m.top + px.Height() + m.bottom) * points);
     if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
         error = std::string("cannot write ") + path + ": " + cairo_status_to_string(cairo_surface_status(pdf));
         cairo_surface_destroy(pdf);
@@ -124,6 +161,10 @@ bool WritePdfPage(const std::string& path, const vcl::PrintedPage& page, std::st
     cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, rtl::ToUtf8(page.title).c_str());
     cairo_t* cr = cairo_create(pdf);
     cairo_scale(cr, points, points);
+    // The page is the printable area; its origin lies inside the margins.
+    cairo_translate(cr, m.left, m.top);
+    cairo_rectangle(cr, 0, 0, px.Width(), px.Height());
+    cairo_clip(cr);
     bool ok = true;
     if (DrawnBesidesJpegs(page))
         PaintPixels(cr, px);

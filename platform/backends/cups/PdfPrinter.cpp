@@ -1,10 +1,11 @@
 #include "platform/backends/cups/PdfPrinter.h"
 
-#include "platform/backends/cups/PdfPage.h"
-
 namespace backends::cups {
 
-vcl::PageExtent PdfPrinter::PageSize(vcl::TPrinterOrientation orientation) { return A4Page(orientation); }
+vcl::PageExtent PdfPrinter::PageSize(vcl::TPrinterOrientation orientation)
+{
+    return PrintableA4(FMargins, orientation);
+}
 
 bool PdfPrinter::StartDoc(const rtl::UnicodeString&, vcl::TPrinterOrientation)
 {
@@ -16,6 +17,6 @@ bool PdfPrinter::StartDoc(const rtl::UnicodeString&, vcl::TPrinterOrientation)
 
 bool PdfPrinter::AddPicture(const vcl::PrintedPicture&) { return true; }
 
-bool PdfPrinter::EndDoc(const vcl::PrintedPage& page) { return WritePdfPage(FPath, page, FError); }
+bool PdfPrinter::EndDoc(const vcl::PrintedPage& page) { return WritePdfPage(FPath, page, FMargins, FError); }
 
 } // namespace backends::cups

@@ -10,6 +10,9 @@ extern "C" __attribute__((visibility("default"))) bool VmPrintModule(backends::P
     static backends::cups::CupsPrinter printer;
     module->printer = &printer;
     module->choices = [](int& chosen) { return printer.Choices(chosen); };
-    module->choose = [](const std::string& name) { printer.Choose(name); };
+    module->fileFor = [](const std::string& choice, const std::string& title) {
+        return printer.FileFor(choice, title);
+    };
+    module->choose = [](const std::string& name, const std::string& file) { printer.Choose(name, file); };
     return true;
 }

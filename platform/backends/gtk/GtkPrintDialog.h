@@ -2,6 +2,12 @@
 // printers to choose from, shown without GTK's modal loop (our own loop,
 // PumpUntil, waits for the answer). The printers come from whoever installs
 // it (the printing back end), so this folder knows nothing of CUPS.
+//
+// A choice that writes a file ("PDF") shows the file in an editable field,
+// filled with where it goes by default; the job writes the file shown. For
+// a printer the field is greyed and empty.
+// 印刷 is the default button: Enter anywhere in the dialog prints (on the
+// printer list too, while its popup is closed), Escape cancels.
 #pragma once
 
 #include <functional>
@@ -17,7 +23,12 @@ class GtkPresenter;
 struct PrinterChoices {
     // The printers by name; chosen is the index of the current one.
     std::function<std::vector<std::string>(int& chosen)> list;
-    std::function<void(const std::string& name)> choose;
+    // The file a choice writes a job of that title (UTF-8) to by default;
+    // empty for a printer.
+    std::function<std::string(const std::string& choice, const std::string& title)> fileFor;
+    // The user's choice, with the file shown for a choice that writes one
+    // (empty for a printer).
+    std::function<void(const std::string& name, const std::string& file)> choose;
 };
 
 class GtkPrintDialog : public vcl::PrintDialogAnswerer {
