@@ -325,8 +325,7 @@ void TCustomForm::Dispatch(TMessage& Message)
         delete this;
         return;
     case win::WM_CLOSE:
-        if (FBorderIcons.Contains(biSystemMenu) || FModal)
-            Close();
+        Close();
         Message.Result = 0;
         return;
     default:

@@ -9,6 +9,8 @@
 // caNone keeps the form, caHide hides it, caFree releases it (deleted by a
 // posted message), caMinimize minimises it; closing the application's main
 // form ends the application (Terminate) instead, and leaves it shown.
+// WM_CLOSE closes the form, whatever its border icons (what a close request
+// from the window manager does: HostInput::CloseRequest).
 // Activation (WM_ACTIVATE, OnActivate...) follows TScreen::SetActiveForm.
 //
 // ShowModal: raises EInvalidOperation on a form that is visible, disabled or

@@ -5,6 +5,7 @@
 #include "platform/vcl/CustomForm.h"
 #include "platform/vcl/MouseInput.h"
 #include "platform/vcl/Screen.h"
+#include "platform/vcl/WindowHints.h"
 #include "platform/vcl/WindowPresenter.h"
 #include "platform/vcl/detail/Guarded.h"
 
@@ -139,6 +140,11 @@ void HostInput::FocusOut(TCustomForm& form)
 void HostInput::CloseRequest(TCustomForm& form)
 {
     if (!form.AcceptsInput())
+        return;
+    // Some window managers offer a close button whatever the window says. A
+    // modal form without one ends only through its own controls; any other
+    // form closes as it would from the keyboard, and its OnClose decides.
+    if (form.Modal() && !WindowHintsOf(form).closeBox)
         return;
     Guarded(&form, [&] { form.Perform(win::WM_CLOSE, 0, 0); });
 }

@@ -50,7 +50,9 @@ public:
     // one of ours.
     static void FocusIn(TCustomForm& form);
     static void FocusOut(TCustomForm& form);
-    // The title bar's close box (or the window manager's close).
+    // The title bar's close box, or the window manager's close (which may
+    // come to a form without a close box too): WM_CLOSE to the form, except
+    // to a modal form without a close box, which ignores it.
     static void CloseRequest(TCustomForm& form);
     // The window manager moved the window: the form's outer frame is now at
     // left, top (the size stays the form's).

@@ -34,14 +34,19 @@ public:
 
     // A form without a parent started (true) or stopped showing: its window
     // appears at the form's bounds, or goes away. After OnShow / OnHide.
+    // What the window tells the window manager (frame, buttons, type, the
+    // window it belongs to) is WindowHintsOf(form) (WindowHints.h) as the
+    // window appears; it keeps its owner while it shows.
     virtual void FormShowing(TCustomForm& /*form*/, bool /*showing*/) {}
     // The bounds of a top-level form changed (outer frame, screen
     // coordinates, as Left/Top/Width/Height).
     virtual void FormMoved(TCustomForm& /*form*/) {}
-    // Caption, border style, stay-on-top or tool-window style changed.
+    // Caption, border style or icons, stay-on-top or tool-window style
+    // changed: the window takes WindowHintsOf(form) again.
     virtual void FormStyleChanged(TCustomForm& /*form*/) {}
     // The layer made form the active one: its window comes to the front and
-    // takes the keyboard.
+    // takes the keyboard (also where no window manager does that; the forms
+    // that stay on top stay over it).
     virtual void FormActivated(TCustomForm& /*form*/) {}
     // control (anywhere in a form) needs painting again. Cheap and frequent:
     // the presenter repaints at its next idle turn.

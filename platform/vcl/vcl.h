@@ -51,6 +51,7 @@
 #include "platform/vcl/TrackBar.h"
 #include "platform/vcl/MouseInput.h"
 #include "platform/vcl/WindowPresenter.h"
+#include "platform/vcl/WindowHints.h"
 #include "platform/vcl/HostInput.h"
 #include "platform/vcl/TextRenderer.h"
 #include "platform/vcl/DateTimePicker.h"

@@ -13,6 +13,7 @@
 #include "platform/win/Mutex.h"
 #include "tests/support/DecoderCard.h"
 #include "tests/support/TempFolder.h"
+#include "tools/asfwriter/SampleRecording.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,20 @@ private:
     std::string root_ = base_.Path() + "/card";
     std::unique_ptr<test_support::DecoderCard> decoder_;
 };
+
+// A small playable recording of one second (64 x 48, one picture), recorded
+// on the 17th at 09:30 unless the caller changes the time.
+inline asfwriter::SampleOptions SmallRecording()
+{
+    asfwriter::SampleOptions o;
+    o.seconds = 1;
+    o.framesPerSecond = 2;
+    o.width = 64;
+    o.height = 48;
+    o.distinctFrames = 1;
+    o.day = 17;
+    return o;
+}
 
 // Upper-case hex of bytes, as the settings file holds them.
 inline std::string Hex(const std::string& bytes)

@@ -138,9 +138,12 @@ TEST_F(SDDlgTest, WindowShape)
     EXPECT_FALSE(SDDlg->OKSDLabel->Visible());
     EXPECT_FALSE(SDDlg->NGLabel->Visible());
 
-    // No close box: only its buttons (or a second request) end it.
+    // No close box: only its buttons (or a second request) end it, also
+    // when a window manager offers a close all the same.
     driver.Then([&] {
         EXPECT_FALSE(driver.CloseByTitleBar(*SDDlg));
+        HostInput::CloseRequest(*SDDlg);
+        EXPECT_EQ(SDDlg->ModalResult(), mrNone);
         EXPECT_TRUE(SDDlg->Visible());
         driver.Click(*SDDlg->OKSDLabel);
     });

@@ -13,7 +13,6 @@
 #include "platform/win/DriveTable.h"
 #include "platform/win/MessageWindow.h"
 #include "tests/support/TempFolder.h"
-#include "tools/asfwriter/SampleRecording.h"
 
 #include "AppCard.h"
 
@@ -50,13 +49,7 @@ protected:
     // Small playable recordings in "DATA", one a minute from 09:00.
     void WriteRecordings(int count)
     {
-        asfwriter::SampleOptions o;
-        o.seconds = 1;
-        o.framesPerSecond = 2;
-        o.width = 64;
-        o.height = 48;
-        o.distinctFrames = 1;
-        o.day = 17;
+        asfwriter::SampleOptions o = app_test::SmallRecording();
         for (int i = 0; i < count; ++i) {
             o.hour = 9 + i / 60;
             o.minute = i % 60;

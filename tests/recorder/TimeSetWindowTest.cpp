@@ -285,17 +285,24 @@ TEST_F(TimeSetWindowTest, ShownOnlyWhileTheCardAnswers)
 }
 
 // Fault: a close request freed the window that TimeSet and the main window
-// go on using. It hides, as cancel does.
+// go on using. It hides, as cancel does; also when it comes from a window
+// manager that offers a close box the window does not have.
 TEST_F(TimeSetWindowTest, ACloseRequestOnlyHides)
 {
     card.Write("setup.ini", "[Monitor]\r\nPROTECT_EVFILE=1\r\nGSS_THRESHOLD=7\r\nGSS_EVENT_ENABLE=1\r\n");
     TTimeSet* const window = TimeSet;
-    ShowWindow();
-    TimeSet->Close();
-    EXPECT_FALSE(TimeSet->Visible());
-    EXPECT_EQ(TakeRepaints(), (Repaints{{1, 0}}));
-    driver.Pump();
-    EXPECT_EQ(TimeSet, window);
+    for (const bool fromWindowManager : {false, true}) {
+        SCOPED_TRACE(fromWindowManager ? "window manager" : "Close");
+        ShowWindow();
+        if (fromWindowManager)
+            HostInput::CloseRequest(*TimeSet);
+        else
+            TimeSet->Close();
+        EXPECT_FALSE(TimeSet->Visible());
+        EXPECT_EQ(TakeRepaints(), (Repaints{{1, 0}}));
+        driver.Pump();
+        EXPECT_EQ(TimeSet, window);
+    }
     ShowWindow();
     EXPECT_TRUE(TimeSet->Visible());
 }

@@ -6,7 +6,6 @@
 #include "platform/backends/gtk/GtkPresenter.h"
 #include "platform/backends/gtk/WindowsFolder.h"
 #include "platform/rtl/CodePage.h"
-#include "platform/vcl/Screen.h"
 #include "platform/win/DriveTable.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/PathResolver.h"
@@ -16,12 +15,11 @@ namespace backends::gtk {
 bool GtkFolderPicker::Pick(const rtl::UnicodeString& title, const rtl::UnicodeString& startFolder,
                            rtl::UnicodeString& chosen)
 {
-    GtkWindow* parent = FPresenter.WindowOf(vcl::Screen->ActiveForm());
+    GtkWindow* parent = FPresenter.DialogParent();
     GtkWidget* dialog =
         gtk_file_chooser_dialog_new(rtl::ToUtf8(title).c_str(), parent, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
                                     "キャンセル", GTK_RESPONSE_CANCEL, "OK", kFileChooserAccept, nullptr);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-    gtk_window_set_position(GTK_WINDOW(dialog), parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), kFileChooserAccept);
     // The drives as places, the start folder opened.

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/gtk/DialogLoop.h"
 #include "platform/backends/gtk/GtkPresenter.h"
 #include "platform/rtl/CodePage.h"
-#include "platform/vcl/Screen.h"
 #include "platform/win/MessageLoop.h"
 
 namespace backends::gtk {
@@ -98,13 +98,9 @@ int GtkMessageBoxes::Show(const win::MessageBoxCall& call)
     gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), TRUE);
     gtk_window_set_keep_above(GTK_WINDOW(window), TRUE);
     gtk_window_set_modal(GTK_WINDOW(window), TRUE);
-    GtkWindow* parent = FPresenter.WindowOf(vcl::Screen->ActiveForm());
-    if (parent) {
+    GtkWindow* parent = FPresenter.DialogParent();
+    if (parent)
         gtk_window_set_transient_for(GTK_WINDOW(window), parent);
-        gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER_ON_PARENT);
-    } else {
-        gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
-    }
 
     GtkWidget* outer = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
     gtk_container_set_border_width(GTK_CONTAINER(outer), 12);
@@ -149,6 +145,7 @@ int GtkMessageBoxes::Show(const win::MessageBoxCall& call)
                          return TRUE;
                      }),
                      &state);
+    FitToWorkArea(GTK_WINDOW(window));
     gtk_widget_show_all(window);
     if (defaultButton) {
         gtk_widget_set_can_default(defaultButton, TRUE);
@@ -156,9 +153,12 @@ int GtkMessageBoxes::Show(const win::MessageBoxCall& call)
         gtk_widget_grab_focus(defaultButton);
     }
     gtk_window_present(GTK_WINDOW(window));
+    ActivateWithoutWindowManager(window);
 
     // Our own modal loop: messages, timers and other input go on meanwhile.
     win::PumpUntil([&] { return state.done; });
+    if (parent)
+        ActivateWithoutWindowManager(GTK_WIDGET(parent));
     // The signal handlers point at state: they go with the window.
     gtk_widget_destroy(window);
     return state.result;

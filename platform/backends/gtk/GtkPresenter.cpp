@@ -2,10 +2,15 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 #include "platform/backends/gtk/X11Id.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/CustomForm.h"
 #include "platform/vcl/PaintArea.h"
+#include "platform/vcl/Screen.h"
+#include "platform/vcl/WindowHints.h"
 
 namespace backends::gtk {
 
@@ -13,10 +18,46 @@ using vcl::TCustomForm;
 
 namespace {
 
-bool IsToolWindow(const TCustomForm& form)
+GdkWindowTypeHint TypeHintOf(const vcl::WindowHints& hints)
 {
-    return (form.ExStyle() & vcl::WS_EX_TOOLWINDOW) != 0 || form.BorderStyle() == vcl::bsToolWindow ||
-        form.BorderStyle() == vcl::bsSizeToolWin;
+    switch (hints.kind) {
+    case vcl::WindowHints::Kind::dialog:
+        return GDK_WINDOW_TYPE_HINT_DIALOG;
+    case vcl::WindowHints::Kind::utility:
+        return GDK_WINDOW_TYPE_HINT_UTILITY;
+    default:
+        return GDK_WINDOW_TYPE_HINT_NORMAL;
+    }
+}
+
+// The frame and the functions the window manager offers (the Motif hints).
+// The window keeps the form's size (the layer sizes it, the presenter takes
+// no size from the window manager): no resize and no maximize, whatever the
+// border says.
+GdkWMDecoration DecorationsOf(const vcl::WindowHints& hints)
+{
+    if (!hints.border)
+        return GdkWMDecoration(0);
+    int d = GDK_DECOR_BORDER;
+    if (hints.titleBar)
+        d |= GDK_DECOR_TITLE;
+    if (hints.systemMenu)
+        d |= GDK_DECOR_MENU;
+    if (hints.minimizeBox)
+        d |= GDK_DECOR_MINIMIZE;
+    return GdkWMDecoration(d);
+}
+
+GdkWMFunction FunctionsOf(const vcl::WindowHints& hints)
+{
+    int f = 0;
+    if (hints.titleBar)
+        f |= GDK_FUNC_MOVE;
+    if (hints.minimizeBox)
+        f |= GDK_FUNC_MINIMIZE;
+    if (hints.closeBox)
+        f |= GDK_FUNC_CLOSE;
+    return GdkWMFunction(f);
 }
 
 } // namespace
@@ -59,6 +100,13 @@ GtkWindow* GtkPresenter::WindowOf(TCustomForm* form) const
     return it == FWindows.end() ? nullptr : GTK_WINDOW(it->second->window);
 }
 
+GtkWindow* GtkPresenter::DialogParent() const
+{
+    if (GtkWindow* active = WindowOf(vcl::Screen->ActiveForm()))
+        return active;
+    return vcl::Application ? WindowOf(vcl::Application->MainForm()) : nullptr;
+}
+
 // --- the layer's calls ---------------------------------------------------
 
 void GtkPresenter::FormShowing(TCustomForm& form, bool showing)
@@ -92,10 +140,19 @@ void GtkPresenter::FormStyleChanged(TCustomForm& form)
         ApplyStyle(*w);
 }
 
+bool GtkPresenter::RaiseForm(GtkWidget* window)
+{
+    Window* w = window ? FindWidget(window) : nullptr;
+    if (!w || w->window != window)
+        return false;
+    Raise(*w);
+    return true;
+}
+
 void GtkPresenter::FormActivated(TCustomForm& form)
 {
     if (Window* w = Find(&form))
-        gtk_window_present(GTK_WINDOW(w->window));
+        Raise(*w);
 }
 
 void GtkPresenter::FormDestroyed(TCustomForm& form)
@@ -140,19 +197,17 @@ void GtkPresenter::Create(TCustomForm& form)
     g_signal_connect(w->window, "delete-event", G_CALLBACK(OnDelete), this);
     g_signal_connect(w->window, "configure-event", G_CALLBACK(OnConfigure), this);
     gtk_window_set_resizable(GTK_WINDOW(w->window), FALSE);
-    // Hints that must come before the window is mapped.
-    if (IsToolWindow(form))
-        gtk_window_set_type_hint(GTK_WINDOW(w->window), GDK_WINDOW_TYPE_HINT_UTILITY);
-    if (form.Modal()) {
-        gtk_window_set_modal(GTK_WINDOW(w->window), TRUE);
-        for (auto& [other, ow] : FWindows)
-            if (other->Active() || other == form.Owner()) {
-                gtk_window_set_transient_for(GTK_WINDOW(w->window), GTK_WINDOW(ow->window));
-                break;
-            }
-    }
+    // What must come before the window is mapped: its owner, modality and
+    // type, and (on the realized window) its frame and functions.
+    const vcl::WindowHints hints = vcl::WindowHintsOf(form);
+    gtk_window_set_modal(GTK_WINDOW(w->window), hints.modal);
+    if (Window* owner = getenv("NOTRANS") ? nullptr : Find(hints.owner))
+        gtk_window_set_transient_for(GTK_WINDOW(w->window), GTK_WINDOW(owner->window));
     Window& ref = *w;
     FWindows[&form] = std::move(w);
+    // The frame and functions go on the window as GTK makes it, before
+    // it is mapped.
+    g_signal_connect_after(ref.window, "realize", G_CALLBACK(OnRealize), this);
     ApplyStyle(ref);
     ApplyBounds(ref);
     Paint(ref);
@@ -167,7 +222,7 @@ void GtkPresenter::Create(TCustomForm& form)
     // After show_all, which would show a hidden native widget too.
     LayoutNatives(&form);
     if (form.Active())
-        gtk_window_present(GTK_WINDOW(ref.window));
+        Raise(ref);
 }
 
 void GtkPresenter::Destroy(Window& w)
@@ -192,12 +247,56 @@ void GtkPresenter::ApplyStyle(Window& w)
 {
     TCustomForm& form = *w.form;
     GtkWindow* window = GTK_WINDOW(w.window);
+    const vcl::WindowHints hints = vcl::WindowHintsOf(form);
     gtk_window_set_title(window, rtl::ToUtf8(form.Caption()).c_str());
-    gtk_window_set_decorated(window, form.BorderStyle() != vcl::bsNone);
-    gtk_window_set_keep_above(window,
-                              form.FormStyle() == vcl::fsStayOnTop || (form.ExStyle() & vcl::WS_EX_TOPMOST) != 0);
-    const bool tool = IsToolWindow(form) && (form.ExStyle() & vcl::WS_EX_APPWINDOW) == 0;
-    gtk_window_set_skip_taskbar_hint(window, tool);
+    // A window manager reads the type when it takes the window on.
+    if (!gtk_widget_get_mapped(w.window))
+        gtk_window_set_type_hint(window, TypeHintOf(hints));
+    gtk_window_set_decorated(window, hints.border);
+    w.stayOnTop = hints.stayOnTop;
+    gtk_window_set_keep_above(window, hints.stayOnTop);
+    gtk_window_set_skip_taskbar_hint(window, hints.skipTaskbar);
+    gtk_window_set_skip_pager_hint(window, hints.skipTaskbar);
+    // After GTK's own (set_decorated sets the frame whole).
+    ApplyFrame(w);
+}
+
+void GtkPresenter::ApplyFrame(Window& w)
+{
+    if (GdkWindow* shown = gtk_widget_get_window(w.window)) {
+        const vcl::WindowHints hints = vcl::WindowHintsOf(*w.form);
+        gdk_window_set_decorations(shown, DecorationsOf(hints));
+        gdk_window_set_functions(shown, FunctionsOf(hints));
+    }
+}
+
+void GtkPresenter::OnRealize(GtkWidget* widget, gpointer self)
+{
+    auto* p = static_cast<GtkPresenter*>(self);
+    if (Window* w = p->FindWidget(widget); w && vcl::Alive(w->life))
+        p->ApplyFrame(*w);
+}
+
+void GtkPresenter::Raise(Window& w)
+{
+    gtk_window_present(GTK_WINDOW(w.window));
+    w.raisedAt = ++FRaises;
+    GdkWindow* shown = gtk_widget_get_window(w.window);
+    if (!shown || WindowManagerActivates(shown) || getenv("NORAISE"))
+        return;
+    // No window manager: nothing else raises the window, keeps the windows
+    // that stay on top over it (in the order they came up) or gives it the
+    // keyboard.
+    std::vector<Window*> above;
+    if (!w.stayOnTop)
+        for (auto& [form, other] : FWindows)
+            if (other.get() != &w && other->stayOnTop && other->window)
+                above.push_back(other.get());
+    std::sort(above.begin(), above.end(), [](Window* a, Window* b) { return a->raisedAt < b->raisedAt; });
+    std::vector<GdkWindow*> order{shown};
+    for (Window* a : above)
+        order.push_back(gtk_widget_get_window(a->window));
+    RaiseAndFocus(order, shown);
 }
 
 void GtkPresenter::ApplyBounds(Window& w)

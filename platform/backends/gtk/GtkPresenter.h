@@ -74,6 +74,13 @@ public:
 
     // The GTK window of a shown form, or null (message boxes sit on it).
     GtkWindow* WindowOf(vcl::TCustomForm* form) const;
+    // The window a dialog opens over: the active form's, else the main
+    // form's, else null.
+    GtkWindow* DialogParent() const;
+    // When window is a form's: brings it to the front with the keyboard, as
+    // when the form is activated (a dialog over it has gone); false
+    // otherwise.
+    bool RaiseForm(GtkWidget* window);
     // A native widget (the web view) over a form's picture, at a rectangle
     // in the form's client pixels. The presenter holds a reference of its
     // own and keeps the widget while the form's window comes and goes; a
@@ -129,6 +136,8 @@ private:
         bool moveRequested = false;
         int requestedX = 0;
         int requestedY = 0;
+        bool stayOnTop = false;
+        std::uint64_t raisedAt = 0; // when it was last brought to the front
     };
 
     struct Native {
@@ -147,6 +156,11 @@ private:
     void Create(vcl::TCustomForm& form);
     void Destroy(Window& w);
     void ApplyStyle(Window& w);
+    // The frame and functions the window manager offers (on the realized
+    // window).
+    void ApplyFrame(Window& w);
+    // Brings the window to the front with the keyboard.
+    void Raise(Window& w);
     void ApplyBounds(Window& w);
     // Paints what was invalidated, and writes the smoke test's files.
     void Flush();
@@ -175,6 +189,7 @@ private:
     static gboolean OnFocus(GtkWidget* widget, GdkEventFocus* event, gpointer self);
     static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
     static gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
+    static void OnRealize(GtkWidget* widget, gpointer self);
 
     std::map<vcl::TCustomForm*, std::unique_ptr<Window>> FWindows;
     std::map<GtkWidget*, Native> FNatives;
@@ -188,6 +203,7 @@ private:
     std::atomic<bool> FForeignInvalidate{false};
     std::string FDump;
     std::thread::id FUiThread;
+    std::uint64_t FRaises = 0;
 };
 
 } // namespace backends::gtk

@@ -7,7 +7,6 @@
 #include "platform/backends/gtk/GtkPresenter.h"
 #include "platform/backends/gtk/WindowsFolder.h"
 #include "platform/rtl/CodePage.h"
-#include "platform/vcl/Screen.h"
 #include "platform/win/CurrentDirectory.h"
 #include "platform/win/DriveTable.h"
 #include "platform/win/MessageBox.h"
@@ -56,13 +55,12 @@ bool GtkSavePicker::PickSaveFile(const vcl::SaveFileRequest& request, rtl::Unico
     const std::vector<NamedFilter> filters = ParseFileFilter(std::u16string(request.filter.view()));
 
     for (;;) {
-        GtkWindow* parent = FPresenter.WindowOf(vcl::Screen->ActiveForm());
+        GtkWindow* parent = FPresenter.DialogParent();
         GtkWidget* dialog =
             gtk_file_chooser_dialog_new(rtl::ToUtf8(request.title).c_str(), parent, GTK_FILE_CHOOSER_ACTION_SAVE,
                                         "キャンセル", GTK_RESPONSE_CANCEL, "保存(_S)", kFileChooserAccept, nullptr);
         GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
         gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-        gtk_window_set_position(GTK_WINDOW(dialog), parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
         gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
         gtk_dialog_set_default_response(GTK_DIALOG(dialog), kFileChooserAccept);
         // The program asks about an existing file itself.

@@ -17,4 +17,27 @@ void DisableFrameSync(GdkWindow* window)
         gdk_x11_window_set_frame_sync_enabled(window, FALSE);
 }
 
+bool WindowManagerActivates(GdkWindow* window)
+{
+    if (!window || !GDK_IS_X11_WINDOW(window))
+        return true;
+    return gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(window),
+                                               gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"));
+}
+
+void RaiseAndFocus(const std::vector<GdkWindow*>& raise, GdkWindow* focus)
+{
+    if (!focus || !GDK_IS_X11_WINDOW(focus))
+        return;
+    GdkDisplay* display = gdk_window_get_display(focus);
+    Display* x = GDK_DISPLAY_XDISPLAY(display);
+    // A window not yet viewable refuses the focus: no error for that.
+    gdk_x11_display_error_trap_push(display);
+    for (GdkWindow* w : raise)
+        if (w && GDK_IS_X11_WINDOW(w))
+            XRaiseWindow(x, gdk_x11_window_get_xid(w));
+    XSetInputFocus(x, gdk_x11_window_get_xid(focus), RevertToParent, CurrentTime);
+    gdk_x11_display_error_trap_pop_ignored(display);
+}
+
 } // namespace backends::gtk

@@ -284,8 +284,8 @@ TEST_F(HostInputTest, CloseRequestAndWindowMoves)
 {
     Scene s(app);
     s.f2->SetBorderIcons({});
-    HostInput::CloseRequest(*s.f2); // no close box: stays
-    EXPECT_TRUE(s.f2->Visible());
+    HostInput::CloseRequest(*s.f2); // no close box, not modal: closes all the same
+    EXPECT_FALSE(s.f2->Visible());
     HostInput::CloseRequest(*s.f1);
     EXPECT_FALSE(s.f1->Visible());
     HostInput::Moved(*s.f2, 10, 20);
