@@ -77,8 +77,7 @@ TEST(FfmpegMuxedRecording, ReaderReadsEverySentenceButTheFirstWithTheirStoredTim
     WriteSrt(card.HostPath("track.srt"), sentences);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string command =
-            std::string("ffmpeg -nostdin -loglevel error -y -f lavfi -i ") + row.video +
+        const std::string command = std::string("ffmpeg -nostdin -loglevel error -y -f lavfi -i ") + row.video +
             ":rate=5:duration=2 -f lavfi -i sine=frequency=440:sample_rate=8000:duration=2 -i '" +
             card.HostPath("track.srt") +
             "' -map 0:v -map 1:a -map 2:s -c:v mjpeg -pix_fmt yuvj420p -c:a pcm_s16le -c:s copy -tag:s GPS0 " +
