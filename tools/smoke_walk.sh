@@ -8,20 +8,25 @@
 # run (every row played, a seek, steps both ways, x2 and back, each view) and
 # the close: exit status 0 and no sanitizer report.
 #
-#     bash tools/smoke_walk.sh [BUILD-DIR] [--pending] [--steps N,M,...]
+#     bash tools/smoke_walk.sh [BUILD-DIR] [--wm] [--pending] [--steps N,M,...]
 #
-# BUILD-DIR defaults to build/asan; --pending also runs the steps marked
-# pending (their feature is not in yet); --steps runs only those steps.
+# BUILD-DIR defaults to build/asan; --wm walks under a window manager
+# (openbox) on a 1366x768 screen, as people's desktops have one, where the
+# default is a bare X server of 1280x1024 (each step says in which of the
+# two it runs); --pending also runs the steps marked pending (their feature
+# is not in yet); --steps runs only those steps.
 # Needs what tools/smoke_display.sh needs, and pulseaudio, parec and pdfinfo
 # (tools/setup.sh --test). Its files stay in BUILD-DIR/walk (screen.png is
 # the last screenshot, step-*.png one per step).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build_arg=""
+wm=""
 run_pending=""
 only=""
 while [ $# -gt 0 ]; do
   case "$1" in
+    --wm) wm=openbox ;;
     --pending) run_pending=yes ;;
     --steps) only=",$2,"; shift ;;
     *) build_arg=$1 ;;
@@ -29,24 +34,26 @@ while [ $# -gt 0 ]; do
   shift
 done
 build=$(cd "${build_arg:-$top/build/asan}" && pwd)
-work="$build/walk"
+work="$build/walk${wm:+-$wm}"
+pass=${wm:-bare}
 
-# The steps, one a line: a name, the function that does and checks it, and
-# "pending: WHY" while the feature it needs is not in the program yet (the
-# walk then skips it; --pending runs it).
+# The steps, one a line: a name, the function that does and checks it, the
+# passes it runs in ("bare", "openbox" or both), and "pending: WHY" while
+# the feature it needs is not in the program yet (the walk then skips it;
+# --pending runs it).
 steps=(
-  "play, pause, play: sound after the second play|step_play_pause_play|"
-  "seek click while playing: the thumb moves, sound goes on|step_seek_click|"
-  "click on the next row: it plays, with sound|step_row_click|"
-  "Down key: the next row plays|step_down_key|"
-  "check box click: the tick changes, the playing row does not|step_check_box|"
-  "title drag: the window follows the pointer exactly, there and back|step_title_drag|"
-  "still save: a name typed into the save dialog, Enter: the JPEG of the frame|step_still_save|"
-  "recorder clock: date and time typed into the pickers, 時刻設定: TIMESET.ini|step_clock|"
-  "search: another day picked in the date picker: its row is selected|step_search|"
-  "copy two ticked rows to a folder outside the card: both copies complete|step_copy|"
-  "print to PDF: a one-page PDF|step_print|"
-  "long run: every row, a seek, steps both ways, x2 and back, each view|step_long_run|"
+  "play, pause, play: sound after the second play|step_play_pause_play|bare openbox|"
+  "seek click while playing: the thumb moves, sound goes on|step_seek_click|bare|"
+  "click on the next row: it plays, with sound|step_row_click|bare openbox|"
+  "Down key: the next row plays|step_down_key|bare openbox|"
+  "check box click: the tick changes, the playing row does not|step_check_box|bare|"
+  "title drag: the window follows the pointer exactly, there and back|step_title_drag|bare openbox|"
+  "still save: a name typed into the save dialog, Enter: the JPEG of the frame|step_still_save|bare openbox|"
+  "recorder clock: date and time typed into the pickers, 時刻設定: TIMESET.ini|step_clock|bare|"
+  "search: another day picked in the date picker: its row is selected|step_search|bare|"
+  "copy two ticked rows to a folder outside the card: both copies complete|step_copy|bare|"
+  "print to PDF: a one-page PDF|step_print|bare openbox|"
+  "long run: every row, a seek, steps both ways, x2 and back, each view|step_long_run|bare|"
 )
 
 fail() {
@@ -56,7 +63,7 @@ fail() {
 }
 say() { echo "walk: $*"; }
 
-for tool in Xvfb xdotool import convert identify pulseaudio parec pdfinfo od awk cmp; do
+for tool in Xvfb xdotool xprop import convert identify pulseaudio parec pdfinfo od awk cmp ${wm:+openbox}; do
   command -v "$tool" >/dev/null || fail "$tool is missing (bash tools/setup.sh --test)"
 done
 for program in velmorastine regsvr32 tools/xclose/xclose tools/asfwriter/asfwriter; do
@@ -78,11 +85,13 @@ mapfile -t recordings < <(cd "$card/DATA" && ls | sort)
 [ ${#recordings[@]} -eq 5 ] || fail "the card holds ${#recordings[@]} recordings, not 5"
 
 xvfb_pid=""
+wm_pid=""
 program_pid=""
 outside=()
 cleanup() {
   [ ${#outside[@]} -eq 0 ] || rm -rf "${outside[@]}"
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   XDG_RUNTIME_DIR="$work/pulse" pulseaudio --kill 2>/dev/null || true
 }
@@ -100,7 +109,12 @@ done
 pactl set-default-sink vm_null >/dev/null 2>&1 || true
 
 . "$top/tools/xvfb.sh"
-start_xvfb
+if [ -n "$wm" ]; then
+  start_xvfb 1366x768
+  start_openbox
+else
+  start_xvfb
+fi
 
 (
   cd "$card"
@@ -453,14 +467,15 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 [ -n "$(rows)" ] || fail "no main window with its list within 60 s"
-say "main window up, $(rows | wc -l) rows"
+say "main window up, $(rows | wc -l) rows (${wm:-no window manager})"
 
 pending=()
 n=0
 for row in "${steps[@]}"; do
-  IFS='|' read -r name function why <<<"$row"
+  IFS='|' read -r name function passes why <<<"$row"
   n=$((n + 1))
   [ -z "$only" ] || [[ "$only" == *",$n,"* ]] || continue
+  [[ " $passes " == *" $pass "* ]] || continue
   if [ -n "$why" ] && [ -z "$run_pending" ]; then
     pending+=("$name")
     say "step $n: $name: skipped, $why"
