@@ -196,12 +196,13 @@ void GtkPresenter::Create(TCustomForm& form)
     g_signal_connect(w->window, "focus-out-event", G_CALLBACK(OnFocus), this);
     g_signal_connect(w->window, "delete-event", G_CALLBACK(OnDelete), this);
     g_signal_connect(w->window, "configure-event", G_CALLBACK(OnConfigure), this);
+    g_signal_connect(w->window, "map-event", G_CALLBACK(OnMapped), this);
     gtk_window_set_resizable(GTK_WINDOW(w->window), FALSE);
     // What must come before the window is mapped: its owner, modality and
     // type, and (on the realized window) its frame and functions.
     const vcl::WindowHints hints = vcl::WindowHintsOf(form);
     gtk_window_set_modal(GTK_WINDOW(w->window), hints.modal);
-    if (Window* owner = getenv("NOTRANS") ? nullptr : Find(hints.owner))
+    if (Window* owner = Find(hints.owner))
         gtk_window_set_transient_for(GTK_WINDOW(w->window), GTK_WINDOW(owner->window));
     Window& ref = *w;
     FWindows[&form] = std::move(w);
@@ -282,7 +283,7 @@ void GtkPresenter::Raise(Window& w)
     gtk_window_present(GTK_WINDOW(w.window));
     w.raisedAt = ++FRaises;
     GdkWindow* shown = gtk_widget_get_window(w.window);
-    if (!shown || WindowManagerActivates(shown) || getenv("NORAISE"))
+    if (!shown || WindowManagerActivates(shown))
         return;
     // No window manager: nothing else raises the window, keeps the windows
     // that stay on top over it (in the order they came up) or gives it the

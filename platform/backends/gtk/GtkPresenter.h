@@ -133,6 +133,10 @@ private:
         std::vector<vcl::TRect> dirty; // in picture coordinates, to paint again
         bool dumpPending = true; // the smoke test's files are out of date
         std::uint64_t dumpedAt = 0;
+        // The server shows it: a window manager maps a new window only once
+        // it has framed and placed it, and until then its place on the
+        // screen is not known (the smoke test's files wait for it).
+        bool mapped = false;
         bool moveRequested = false;
         int requestedX = 0;
         int requestedY = 0;
@@ -189,6 +193,7 @@ private:
     static gboolean OnFocus(GtkWidget* widget, GdkEventFocus* event, gpointer self);
     static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
     static gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
+    static gboolean OnMapped(GtkWidget* widget, GdkEvent* event, gpointer self);
     static void OnRealize(GtkWidget* widget, gpointer self);
 
     std::map<vcl::TCustomForm*, std::unique_ptr<Window>> FWindows;

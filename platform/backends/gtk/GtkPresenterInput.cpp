@@ -268,6 +268,15 @@ gboolean GtkPresenter::OnDelete(GtkWidget* widget, GdkEvent*, gpointer self)
     return TRUE; // the form decides; its window goes when it hides
 }
 
+gboolean GtkPresenter::OnMapped(GtkWidget* widget, GdkEvent*, gpointer self)
+{
+    if (Window* w = static_cast<GtkPresenter*>(self)->FindWidget(widget)) {
+        w->mapped = true;
+        w->dumpPending = true;
+    }
+    return FALSE;
+}
+
 gboolean GtkPresenter::OnConfigure(GtkWidget* widget, GdkEventConfigure*, gpointer self)
 {
     auto* p = static_cast<GtkPresenter*>(self);

@@ -173,7 +173,7 @@ void GtkPresenter::Flush()
     const std::uint64_t now = win::CurrentClock().MonotonicMs();
     std::vector<TCustomForm*> due;
     for (auto& [form, w] : FWindows)
-        if (w->dumpPending && now - w->dumpedAt >= kDumpMs)
+        if (w->dumpPending && now - w->dumpedAt >= kDumpMs && w->mapped)
             due.push_back(form);
     for (TCustomForm* form : due) {
         Window* w = Find(form);
