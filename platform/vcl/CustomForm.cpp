@@ -266,6 +266,8 @@ int TCustomForm::ShowModal()
     const auto life = LifeToken();
     TCustomForm* before = Screen->ActiveForm();
     const auto beforeLife = before ? before->LifeToken() : std::weak_ptr<void>();
+    FOpener = before;
+    FOpenerLife = beforeLife;
     FModal = true;
     app->PushModal(this);
     const auto finish = [&] {
@@ -276,6 +278,8 @@ int TCustomForm::ShowModal()
         if (Alive(life)) {
             FModal = false;
             Hide();
+            FOpener = nullptr;
+            FOpenerLife.reset();
         }
         // The form that was active before the loop is active again.
         if (before && Alive(beforeLife) && before->Showing() && !before->Parent())

@@ -64,6 +64,10 @@ public:
     TModalResult ModalResult() const { return FModalResult; }
     void SetModalResult(TModalResult result) { FModalResult = result; }
     bool Modal() const { return FModal; }
+    // From the start of the form's modal loop until the form has hidden at
+    // its end: the form that was active when the loop began (the one that
+    // opened it), null when none was or it has gone.
+    TCustomForm* ModalOpener() const { return Alive(FOpenerLife) ? FOpener : nullptr; }
     // Blocked by another form's modal loop.
     bool ModalBlocked() const { return FModalBlocked > 0; }
 
@@ -177,6 +181,8 @@ private:
     std::uint32_t FExStyle = 0;
     TWinControl* FActiveControl = nullptr;
     std::weak_ptr<void> FActiveLife;
+    TCustomForm* FOpener = nullptr;
+    std::weak_ptr<void> FOpenerLife;
     bool FReleasePosted = false;
 };
 

@@ -72,8 +72,11 @@ void TScreen::ActivateNext(TCustomForm* hidden)
 {
     if (FActive != hidden)
         return;
-    TCustomForm* next = nullptr;
-    if (Application && Application->MainForm() && Application->MainForm() != hidden &&
+    // A modal form gives the activation back to the form that opened it.
+    TCustomForm* next = hidden ? hidden->ModalOpener() : nullptr;
+    if (next && (next == hidden || next->Parent() || !next->Showing()))
+        next = nullptr;
+    if (!next && Application && Application->MainForm() && Application->MainForm() != hidden &&
         Application->MainForm()->Showing() && !Application->MainForm()->Parent())
         next = Application->MainForm();
     for (auto it = FForms.rbegin(); !next && it != FForms.rend(); ++it)

@@ -30,8 +30,9 @@ public:
     // WM_ACTIVATE (WA_ACTIVE) and OnActivate, then WM_KILLFOCUS to the old
     // and WM_SETFOCUS to the new, each through its window procedure.
     void SetActiveForm(TCustomForm* form);
-    // The active form hid: activation passes to the main form when it
-    // shows, else to the newest shown top-level form.
+    // The active form hid: activation passes to the form that opened it
+    // when it was modal, else to the main form when it shows, else to the
+    // newest shown top-level form.
     void ActivateNext(TCustomForm* hidden);
 
     // Kept by TCustomForm's constructor and destructor.

@@ -21,7 +21,10 @@ TCustomForm* OwnerOf(const TCustomForm& form)
     TCustomForm* main = Application ? Application->MainForm() : nullptr;
     if (main == &form)
         return nullptr;
-    for (TCustomForm* candidate : {dynamic_cast<TCustomForm*>(form.Owner()), main, Screen->ActiveForm()})
+    // A modal form belongs to the window that opened it: when it closes,
+    // the window manager gives the keyboard back there.
+    for (TCustomForm* candidate :
+         {form.ModalOpener(), dynamic_cast<TCustomForm*>(form.Owner()), main, Screen->ActiveForm()})
         if (CanOwn(candidate, form))
             return candidate;
     return nullptr;

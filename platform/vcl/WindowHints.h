@@ -39,9 +39,10 @@ struct WindowHints {
     TCustomForm* owner = nullptr;
 };
 
-// The hints for form as it is now. The owner is the form's owner when that
+// The hints for form as it is now. The owner of a modal form is the form
+// that opened it (TCustomForm::ModalOpener); of any other, the form's owner when that
 // is a shown top-level form, else the application's main form when it
-// shows, else the active form; the application's main form has none.
+// shows, else the active form. The application's main form has none.
 WindowHints WindowHintsOf(const TCustomForm& form);
 
 } // namespace vcl

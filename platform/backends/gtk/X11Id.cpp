@@ -38,6 +38,9 @@ void RaiseAndFocus(const std::vector<GdkWindow*>& raise, GdkWindow* focus)
             XRaiseWindow(x, gdk_x11_window_get_xid(w));
     XSetInputFocus(x, gdk_x11_window_get_xid(focus), RevertToParent, CurrentTime);
     gdk_x11_display_error_trap_pop_ignored(display);
+    // Now, not when GDK next writes to the server: keys typed meanwhile
+    // would go to the window that had the focus.
+    XFlush(x);
 }
 
 } // namespace backends::gtk

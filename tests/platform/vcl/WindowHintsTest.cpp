@@ -95,6 +95,38 @@ TEST_F(WindowHintsTest, AFormShownModallyIsAModalDialog)
     EXPECT_EQ(Describe(WindowHintsOf(*box)), "border title skip-taskbar / utility");
 }
 
+// A modal form belongs to the window that opened it, and gives the
+// activation straight back to it: a window manager, or the display without
+// one, then gives the keyboard back there, never to the main window first.
+TEST_F(WindowHintsTest, AModalFormBelongsToTheFormThatOpenedItAndActivatesItAgain)
+{
+    TForm* main = MainForm();
+    main->Show();
+    TForm* dialog = Form(u"Dialog");
+    dialog->Show();
+    ASSERT_EQ(Screen->ActiveForm(), dialog);
+    TForm* box = Form(u"Box");
+    struct Presenter : WindowPresenter {
+        TCustomForm* box = nullptr;
+        TCustomForm* owner = nullptr;
+        std::vector<std::string> activated;
+        void FormShowing(TCustomForm& form, bool showing) override
+        {
+            if (&form == box && showing)
+                owner = WindowHintsOf(form).owner;
+        }
+        void FormActivated(TCustomForm& form) override { activated.push_back(rtl::ToUtf8(form.Name())); }
+    } presenter;
+    presenter.box = box;
+    const ScopedPresenter installed(&presenter);
+    driver->Then([&] { box->SetModalResult(mrOk); });
+    EXPECT_EQ(box->ShowModal(), mrOk);
+    EXPECT_EQ(presenter.owner, dialog) << "as its window appears";
+    EXPECT_EQ(presenter.activated, (std::vector<std::string>{"Box", "Dialog"}));
+    EXPECT_EQ(Screen->ActiveForm(), dialog);
+    EXPECT_EQ(box->ModalOpener(), nullptr) << "once the loop has ended";
+}
+
 TEST_F(WindowHintsTest, TheOwnerIsTheShownOwnerFormElseTheMainFormElseTheActiveForm)
 {
     TForm* main = MainForm();
