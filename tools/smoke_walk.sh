@@ -49,7 +49,10 @@ steps=(
   "check box click: the tick changes, the playing row does not|step_check_box|bare|"
   "title drag: the window follows the pointer exactly, there and back|step_title_drag|bare openbox|"
   "still save: a name typed into the save dialog, Enter: the JPEG of the frame|step_still_save|bare openbox|"
+  "recorder clock by keys alone: the page turned, the pickers typed into, Space on 時刻設定|step_clock_keys|bare openbox|"
   "recorder clock: date and time typed into the pickers, 時刻設定: TIMESET.ini|step_clock|bare|"
+  "search by keys alone: Tab to the hour and minute, typed, Space on 検索|step_search_keys|bare openbox|"
+  "password change by keys alone: Tab and Enter, the message boxes answered by Enter and Space|step_password_keys|bare openbox|"
   "search: another day picked in the date picker: its row is selected|step_search|bare|"
   "copy two ticked rows to a folder outside the card: both copies complete|step_copy|bare|"
   "print to PDF: a one-page PDF|step_print|bare openbox|"
@@ -243,7 +246,47 @@ ensure_playing() {
   hears "${1:-play}"
 }
 file_exists() { [ -s "$1" ]; }
+# Before the command that shows a form: its files in the dump are those of
+# its last showing, and go, so that what the walk reads next is this one's.
+opening() { rm -f "$work/dump/$1.txt" "$work/dump/$1.png"; }
 thumb_x() { awk '$1 == "control" && $2 == "ImageTrack" { print $3 }' "$info"; }
+
+# Keys alone: after the click that opens a window, nothing but keys, sent to
+# whatever has the X keyboard focus (no windowfocus): the window must have
+# taken the keyboard itself, and its first control the focus.
+press() { xdotool key --delay 80 "$@"; }
+typed() { xdotool type --delay 50 "$1"; }
+
+# What a window of the program tells the window manager (xprop): it belongs
+# to the window that opened it (the main window unless given), has the type
+# its border gives, and, under a window manager, cannot be maximised or
+# resized (every window has a fixed size).
+. "$top/tools/window_props.sh"
+main_xid() { awk '$1 == "xid" { print $2 }' "$info"; }
+expect_props() { # ID TYPE [OWNER-ID] [modal]
+  local props owner
+  props=$(window_props "$1")
+  owner=$(printf '0x%x' "${3:-$(main_xid)}")
+  grep -qx "transient_for $owner" <<<"$props" || fail "window $1 is not transient for window $owner: $props"
+  grep -qx "type $2" <<<"$props" || fail "window $1 is not of type $2: $props"
+  if [ "${4:-}" = modal ]; then
+    grep -q '^state .*MODAL' <<<"$props" || fail "window $1 is not modal: $props"
+  fi
+  if [ -n "$wm" ]; then
+    grep -q '^actions ' <<<"$props" || fail "the window manager set no allowed actions on window $1"
+    grep -Eq '^actions .*(MAXIMIZE|RESIZE)' <<<"$props" && fail "window $1 can be maximised or resized: $props"
+  fi
+  return 0
+}
+# The message box, by the key given: it shows on its first button, and
+# belongs to the window whose command showed it.
+answer_message_by() { # KEY OPENER-ID
+  local id
+  id=$(wait_window "^ダイアログ$")
+  expect_props "$id" DIALOG "$2" modal
+  press "$1"
+  wait_gone "^ダイアログ$"
+}
 
 # --- the steps ---------------------------------------------------------------
 
@@ -319,6 +362,7 @@ step_title_drag() {
 step_still_save() {
   local id file="$work/out/still.jpg" size
   ensure_paused "pause before the still" # a still is taken of a paused picture
+  opening SDDlg
   click MainForm ImageScreenShot
   id=$(wait_window "^静止画ファイル保存$")
   # The name field has the focus with the proposed name selected.
@@ -345,6 +389,7 @@ shown() { [ -n "$(window_named "$1")" ]; }
 step_clock() {
   local ini="$card/TIMESET.ini" line x y w h
   rm -f "$ini"
+  opening TimeSet
   click MainForm ImageTime
   wait_window "^本体設定$" >/dev/null
   poll 100 file_exists "$work/dump/TimeSet.txt" || fail "the recorder settings window is not in the dump"
@@ -372,11 +417,81 @@ step_clock() {
   wait_gone "^本体設定$"
 }
 
+step_clock_keys() {
+  local ini="$card/TIMESET.ini" id
+  rm -f "$ini"
+  click MainForm ImageTime
+  id=$(wait_window "^本体設定$")
+  expect_props "$id" UTILITY
+  # The page tabs have the keyboard: Right turns to the clock page, whose
+  # first stop is the time picker, then the date picker.
+  press Right Tab
+  typed 09
+  press Right
+  typed 15
+  # Day first, then month, then year, so no step passes an impossible date.
+  press Tab Right Right
+  typed 07
+  press Left
+  typed 04
+  press Left
+  typed 2031
+  press Tab space # 時刻設定
+  poll 200 file_exists "$ini" || fail "no TIMESET.ini after Space on 時刻設定"
+  printf '2031/04/07 09:15\r\n' | cmp -s - "$ini" || fail "TIMESET.ini holds \"$(od -c "$ini" | head -n2)\""
+  wait_gone "^本体設定$"
+}
+
+step_search_keys() {
+  local id
+  ensure_playing
+  click_row 0
+  poll 100 is_selected 0 || fail "row 0 is not selected"
+  click MainForm ImageFind
+  id=$(wait_window "^検索$")
+  expect_props "$id" UTILITY
+  # The date picker has the keyboard on its year; the next day's 10:00 is
+  # the last recording's start.
+  press Right Right Up
+  press Tab
+  typed 10 # Tab selected the hour: typing replaces it
+  press Tab
+  typed 00
+  press Tab space # 検索
+  poll 100 is_selected 4 || fail "the search by keys selected row $(selected_row), not row 4"
+  wait_gone "^検索$"
+  hears "the row found by keys"
+}
+
+step_password_keys() {
+  local id view="$card/Icon/view"
+  click MainForm ImagePassword
+  id=$(wait_window "^パスワード変更$")
+  expect_props "$id" UTILITY
+  # No password is set: the old one stays empty. A confirmation that
+  # differs first (message 14), then the right one (message 15).
+  press Tab
+  typed 4321
+  press Tab
+  typed 4322
+  press Return
+  answer_message_by Return "$id"
+  # The new password's edit has the keyboard again, its text selected.
+  typed 4321
+  press Tab
+  typed 4321
+  press Return
+  answer_message_by space "$id"
+  wait_gone "^パスワード変更$"
+  grep -aq '^p_m=..' "$view" || fail "no password stored in $view: $(tr -d '\r' <"$view" | tr '\n' ' ')"
+}
+
 step_search() {
   # The last recording is of the next day; picking that day finds it.
   ensure_playing
   click_row 0
   poll 100 is_selected 0 || fail "row 0 is not selected"
+  opening FormSearch
   click MainForm ImageFind
   wait_window "^検索$" >/dev/null
   poll 100 file_exists "$work/dump/FormSearch.txt" || fail "the search window is not in the dump"
@@ -401,6 +516,7 @@ step_copy() {
   done
   both() { [ "$(checked_rows)" = "0 1 " ]; }
   poll 100 both || fail "rows 0 and 1 are not ticked (ticked: $(checked_rows))"
+  opening SDDlg
   click MainForm ImageDL
   id=$(wait_window "^コピー先フォルダを選択$")
   keys_to "$id" ctrl+l

@@ -51,8 +51,11 @@ bash tools/smoke_display.sh build/asan
 # during the scan of 10,000 recordings.
 bash tools/starts_display.sh build/asan 10
 # The walk through the real display: sound, list, dialogs, pickers, copy,
-# printing and a longer run, by X input only.
+# printing and a longer run, by X input only; then again under a window
+# manager (openbox) on a smaller screen, with the windows' hints read back
+# and the dialogs used by the keyboard alone.
 bash tools/smoke_walk.sh build/asan
+bash tools/smoke_walk.sh build/asan --wm
 
 cmake -S . -B build/tsan -DVM_SANITIZE=thread >/dev/null
 cmake --build build/tsan -j "$jobs"
