@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "CodecFixture.h"
@@ -15,6 +14,7 @@
 #include "platform/win/Com.h"
 #include "platform/win/FileRegistryStore.h"
 #include "platform/win/Registry.h"
+#include "tests/support/RandomBytes.h"
 
 using namespace win;
 using namespace codec_test;
@@ -301,13 +301,7 @@ TEST_F(CodecTest, ADamagedHiveFileIsSetAsideAndEveryStartInstalls)
     };
     const Row rows[] = {
         {"machine hive of random bytes", "machine.hive",
-         [](const std::string& path) {
-             std::mt19937 random(54);
-             std::string bytes(4096, '\0');
-             for (char& c : bytes)
-                 c = static_cast<char>(random());
-             std::ofstream(path, std::ios::binary) << bytes;
-         }},
+         [](const std::string& path) { std::ofstream(path, std::ios::binary) << test_support::RandomBytes(4096); }},
         {"a folder in the machine hive's place", "machine.hive",
          [](const std::string& path) { std::filesystem::create_directories(path); }},
         {"user hive with a 10 MB line", "user.hive",

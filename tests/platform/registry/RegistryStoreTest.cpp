@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -19,6 +18,7 @@
 #include "platform/win/Registry.h"
 #include "platform/win/RegistryText.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/RandomBytes.h"
 
 using namespace win;
 namespace fs = std::filesystem;
@@ -415,13 +415,7 @@ struct Damage {
 
 const Damage kDamages[] = {
     {"random bytes",
-     [](const std::string& path) {
-         std::mt19937 random(54);
-         std::string bytes(4096, '\0');
-         for (char& c : bytes)
-             c = static_cast<char>(random());
-         std::ofstream(path, std::ios::binary) << bytes;
-     }},
+     [](const std::string& path) { std::ofstream(path, std::ios::binary) << test_support::RandomBytes(4096); }},
     {"a malformed line",
      [](const std::string& path) { std::ofstream(path) << "Velmorastine registry hive 1\n[\\K]\ngarbage\n"; }},
     {"a folder",

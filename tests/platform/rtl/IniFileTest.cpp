@@ -2,6 +2,7 @@
 
 #include "platform/rtl/rtl.h"
 #include "tests/support/ReadCounter.h"
+#include "tests/support/RandomBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -241,10 +242,7 @@ TEST_F(IniFile, AFileAboveTheCapReadsAsMissingAndIsBegunAnew)
 {
     const std::string keys = "[SYSTEM]\r\nscreen=2\r\n";
     // Random bytes: a random megabyte, repeated.
-    std::mt19937 random(54);
-    std::string noise(1u << 20, '\0');
-    for (char& c : noise)
-        c = static_cast<char>(random());
+    std::string noise = test_support::RandomBytes(1u << 20);
     while (noise.size() < (20u << 20))
         noise += noise;
     const struct {
