@@ -120,10 +120,12 @@ void TCustomForm::ShowingChanged()
             Presenter().FormShowing(*this, true);
     } else {
         DoHide();
-        if (Alive(life) && !Parent() && !Showing())
-            Presenter().FormShowing(*this, false);
+        // The activation passes on while the window is still there, so that
+        // the keyboard has gone to the next window before this one goes.
         if (Alive(life) && !Parent())
             Screen->ActivateNext(this);
+        if (Alive(life) && !Parent() && !Showing())
+            Presenter().FormShowing(*this, false);
     }
 }
 

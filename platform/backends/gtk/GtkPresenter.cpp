@@ -283,8 +283,20 @@ void GtkPresenter::Raise(Window& w)
     gtk_window_present(GTK_WINDOW(w.window));
     w.raisedAt = ++FRaises;
     GdkWindow* shown = gtk_widget_get_window(w.window);
-    if (!shown || WindowManagerActivates(shown))
+    if (!shown)
         return;
+    if (WindowManagerActivates(shown)) {
+        // The window manager was asked. Moving the keyboard on from a window
+        // of ours that has it is ours to do as well (as the window that goes
+        // may be leaving): until the window manager answers, keys would fall
+        // to whatever lies under the pointer.
+        const bool oursHasIt = std::any_of(FWindows.begin(), FWindows.end(), [](const auto& entry) {
+            return entry.second->window && gtk_window_is_active(GTK_WINDOW(entry.second->window));
+        });
+        if (oursHasIt && !gtk_window_is_active(GTK_WINDOW(w.window)))
+            RaiseAndFocus({}, shown);
+        return;
+    }
     // No window manager: nothing else raises the window, keeps the windows
     // that stay on top over it (in the order they came up) or gives it the
     // keyboard.
