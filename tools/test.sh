@@ -59,7 +59,7 @@ bash tools/smoke_walk.sh build/asan --wm
 
 cmake -S . -B build/tsan -DVM_SANITIZE=thread >/dev/null
 cmake --build build/tsan -j "$jobs"
-(cd build/tsan && GTEST_FILTER='*Thread*' TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure --timeout 300 -j "$jobs")
+(cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure --timeout 300 -j "$jobs" -R Thread)
 
 if [ -x tools/fuzz.sh ] || [ -f tools/fuzz.sh ]; then
   bash tools/fuzz.sh --short

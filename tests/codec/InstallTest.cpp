@@ -103,6 +103,10 @@ const Decision kDecisions[] = {
     {"SkipCheck", Keys::Both, 3000, Keys::Both, true, true, false},
 };
 
+// By its name: GoogleTest would print the row's bytes, a pointer among them,
+// and ctest takes the listed name, so each listing would name the case anew.
+void PrintTo(const Decision& d, std::ostream* os) { *os << d.name; }
+
 class DecisionTest : public CodecTest, public ::testing::WithParamInterface<Decision> {
 protected:
     void Give(RegistryHive hive, Keys keys)

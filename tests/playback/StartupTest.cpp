@@ -3,6 +3,7 @@
 #include "PlaybackFixture.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "platform/media/Faults.h"
 #include "platform/media/VideoRendererState.h"
@@ -22,19 +23,22 @@ const std::string kGraphEnd = "-----------------TPlayControl::IninGraph END-----
 
 enum class Setup { None, NotAdmin, NoDecoderModule, NoDummyFile };
 
+// A row names only what is particular to it; the defaults are the common
+// case: no failure prepared, and the application ends with no box shown, the
+// graph kept and no new instance started.
 struct StartupRow {
     const char* name;
-    Setup setup;
-    Fault point;
-    const char16_t* qualifier;
-    int storedRestarts; // restart count before the start
+    Setup setup = Setup::None;
+    std::optional<Fault> point = std::nullopt; // the failure switched on, if any
+    const char16_t* qualifier = nullptr; // which object of that kind fails
+    int storedRestarts = 0; // restart count before the start
     // What must follow: the boxes shown (in order), whether the application
     // ends, whether the graph was released during the build, whether a new
     // instance was started.
-    std::vector<std::string> boxes;
-    bool terminated;
-    bool freed;
-    bool restarted;
+    std::vector<std::string> boxes = {};
+    bool terminated = true;
+    bool freed = false;
+    bool restarted = false;
 };
 
 } // namespace
@@ -43,129 +47,98 @@ TEST_F(PlaybackTest, StartUpFailuresShowTheirNumberAndEndOrRestart)
 {
     const std::string k0005 = "DirctShowがインストールされていない可能性があります。【ｴﾗｰ番号：0005】";
     const std::string k0008 = "アプリ初期化に失敗しました。プログラムを終了します【ｴﾗｰ番号：0008】。ERROR: ";
-    const Fault none = Fault::Run; // with Setup::None and no qualifier: no switch
     const StartupRow rows[] = {
-        {"not an administrator",
-         Setup::NotAdmin,
-         none,
-         nullptr,
-         0,
-         {"ビューワ初期化に失敗しました。\nWindows管理者権限のあるユーザーで実行して下さい。【ｴﾗｰ番号：0001】"},
-         true,
-         false,
-         false},
-        {"decoder module missing",
-         Setup::NoDecoderModule,
-         none,
-         nullptr,
-         0,
-         {"File(E:\\\\ffdshow\\ffdshow.ax) is not existing.", Numbered("1001")},
-         true,
-         false,
-         false},
-        {"no graph manager", Setup::None, Fault::Create, u"FilterGraph", 0, {k0005, k0008}, true, true, false},
-        {"no Direct3D",
-         Setup::None,
-         Fault::Create,
-         u"VideoMixingRenderer9",
-         0,
-         {"Dirct3Dがサポートされていません。【ｴﾗｰ番号：0006】"},
-         true,
-         false,
-         false},
-        {"video decoder, restart", Setup::None, Fault::Create, u"ffdshow Video Decoder", 0, {}, true, true, true},
-        {"video decoder, refused",
-         Setup::None,
-         Fault::Create,
-         u"ffdshow Video Decoder",
-         3,
-         {Numbered("1003")},
-         true,
-         true,
-         false},
-        {"tee created", Setup::None, Fault::Create, u"InfTee", 0, {Numbered("1005")}, true, false, false},
-        {"tee added",
-         Setup::None,
-         Fault::AddFilter,
-         u"Infinite Pin Tee Filter",
-         0,
-         {Numbered("1006")},
-         true,
-         false,
-         false},
-        {"AVI created", Setup::None, Fault::Create, u"AVIDec", 0, {Numbered("1007")}, true, false, false},
-        {"AVI added", Setup::None, Fault::AddFilter, u"AVI Decompressor", 0, {Numbered("1008")}, true, false, false},
-        {"colour created", Setup::None, Fault::Create, u"Colour", 0, {Numbered("1009")}, true, false, false},
-        {"colour added",
-         Setup::None,
-         Fault::AddFilter,
-         u"Colour space convertor",
-         0,
-         {Numbered("1010")},
-         true,
-         false,
-         false},
-        {"renderer added",
-         Setup::None,
-         Fault::AddFilter,
-         u"Video Mixing Renderer 9",
-         0,
-         {Numbered("1011")},
-         true,
-         false,
-         false},
-        {"renderer config",
-         Setup::None,
-         Fault::QueryInterface,
-         u"IVMRFilterConfig9",
-         0,
-         {Numbered("1011")},
-         true,
-         false,
-         false},
-        {"renderer mode", Setup::None, Fault::SetRenderingMode, nullptr, 0, {Numbered("1011")}, true, false, false},
-        {"clipping window",
-         Setup::None,
-         Fault::SetVideoClippingWindow,
-         nullptr,
-         0,
-         {Numbered("1011")},
-         true,
-         false,
-         false},
-        {"event window", Setup::None, Fault::SetNotifyWindow, nullptr, 0, {Numbered("1012")}, true, false, false},
-        {"no event interface",
-         Setup::None,
-         Fault::QueryInterface,
-         u"IMediaEventEx",
-         0,
-         {Numbered("1012")},
-         true,
-         false,
-         false},
-        {"no control interface", Setup::None, Fault::QueryInterface, u"IMediaControl", 0, {}, true, true, true},
-        {"decoder test, restart", Setup::NoDummyFile, none, nullptr, 2, {}, true, true, true},
-        {"decoder test, refused", Setup::NoDummyFile, none, nullptr, 3, {Numbered("1013")}, true, true, false},
-        {"decoder test link",
-         Setup::None,
-         Fault::ConnectDirect,
-         u"Raw Video 0",
-         3,
-         {Numbered("1013")},
-         true,
-         true,
-         false},
-        {"audio decoder", Setup::None, Fault::Create, u"ffdshow Audio Decoder", 2, {}, false, false, false},
-        {"sound renderer created", Setup::None, Fault::Create, u"DSoundRender", 2, {}, false, false, false},
-        {"sound renderer added",
-         Setup::None,
-         Fault::AddFilter,
-         u"DirectSound Audio Renderer",
-         2,
-         {},
-         false,
-         false,
-         false},
+        {.name = "not an administrator",
+         .setup = Setup::NotAdmin,
+         .boxes =
+             {"ビューワ初期化に失敗しました。\nWindows管理者権限のあるユーザーで実行して下さい。【ｴﾗｰ番号：0001】"}},
+        {.name = "decoder module missing",
+         .setup = Setup::NoDecoderModule,
+         .boxes = {"File(E:\\\\ffdshow\\ffdshow.ax) is not existing.", Numbered("1001")}},
+        {.name = "no graph manager",
+         .point = Fault::Create,
+         .qualifier = u"FilterGraph",
+         .boxes = {k0005, k0008},
+         .freed = true},
+        {.name = "no Direct3D",
+         .point = Fault::Create,
+         .qualifier = u"VideoMixingRenderer9",
+         .boxes = {"Dirct3Dがサポートされていません。【ｴﾗｰ番号：0006】"}},
+        {.name = "video decoder, restart",
+         .point = Fault::Create,
+         .qualifier = u"ffdshow Video Decoder",
+         .freed = true,
+         .restarted = true},
+        {.name = "video decoder, refused",
+         .point = Fault::Create,
+         .qualifier = u"ffdshow Video Decoder",
+         .storedRestarts = 3,
+         .boxes = {Numbered("1003")},
+         .freed = true},
+        {.name = "tee created", .point = Fault::Create, .qualifier = u"InfTee", .boxes = {Numbered("1005")}},
+        {.name = "tee added",
+         .point = Fault::AddFilter,
+         .qualifier = u"Infinite Pin Tee Filter",
+         .boxes = {Numbered("1006")}},
+        {.name = "AVI created", .point = Fault::Create, .qualifier = u"AVIDec", .boxes = {Numbered("1007")}},
+        {.name = "AVI added", .point = Fault::AddFilter, .qualifier = u"AVI Decompressor", .boxes = {Numbered("1008")}},
+        {.name = "colour created", .point = Fault::Create, .qualifier = u"Colour", .boxes = {Numbered("1009")}},
+        {.name = "colour added",
+         .point = Fault::AddFilter,
+         .qualifier = u"Colour space convertor",
+         .boxes = {Numbered("1010")}},
+        {.name = "renderer added",
+         .point = Fault::AddFilter,
+         .qualifier = u"Video Mixing Renderer 9",
+         .boxes = {Numbered("1011")}},
+        {.name = "renderer config",
+         .point = Fault::QueryInterface,
+         .qualifier = u"IVMRFilterConfig9",
+         .boxes = {Numbered("1011")}},
+        {.name = "renderer mode", .point = Fault::SetRenderingMode, .boxes = {Numbered("1011")}},
+        {.name = "clipping window", .point = Fault::SetVideoClippingWindow, .boxes = {Numbered("1011")}},
+        {.name = "event window", .point = Fault::SetNotifyWindow, .boxes = {Numbered("1012")}},
+        {.name = "no event interface",
+         .point = Fault::QueryInterface,
+         .qualifier = u"IMediaEventEx",
+         .boxes = {Numbered("1012")}},
+        {.name = "no control interface",
+         .point = Fault::QueryInterface,
+         .qualifier = u"IMediaControl",
+         .freed = true,
+         .restarted = true},
+        {.name = "decoder test, restart",
+         .setup = Setup::NoDummyFile,
+         .storedRestarts = 2,
+         .freed = true,
+         .restarted = true},
+        {.name = "decoder test, refused",
+         .setup = Setup::NoDummyFile,
+         .storedRestarts = 3,
+         .boxes = {Numbered("1013")},
+         .freed = true},
+        {.name = "decoder test link",
+         .point = Fault::ConnectDirect,
+         .qualifier = u"Raw Video 0",
+         .storedRestarts = 3,
+         .boxes = {Numbered("1013")},
+         .freed = true},
+        // Without a sound filter the application goes on.
+        {.name = "audio decoder",
+         .point = Fault::Create,
+         .qualifier = u"ffdshow Audio Decoder",
+         .storedRestarts = 2,
+         .terminated = false},
+        {.name = "sound renderer created",
+         .point = Fault::Create,
+         .qualifier = u"DSoundRender",
+         .storedRestarts = 2,
+         .terminated = false},
+        {.name = "sound renderer added",
+         .point = Fault::AddFilter,
+         .qualifier = u"DirectSound Audio Renderer",
+         .storedRestarts = 2,
+         .terminated = false},
     };
     for (const StartupRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -179,10 +152,10 @@ TEST_F(PlaybackTest, StartUpFailuresShowTheirNumberAndEndOrRestart)
             std::filesystem::remove(Host("ffdshow/ffdshow.ax"));
         if (row.setup == Setup::NoDummyFile)
             std::filesystem::remove(Host("ffdshow/DummyFile.ASF"));
-        if (row.qualifier != nullptr)
-            Faults::Fail(row.point, E_FAIL, row.qualifier);
-        else if (row.point != none)
-            Faults::Fail(row.point, E_FAIL);
+        if (row.point && row.qualifier != nullptr)
+            Faults::Fail(*row.point, E_FAIL, row.qualifier);
+        else if (row.point)
+            Faults::Fail(*row.point, E_FAIL);
 
         Build();
         application->ProcessMessages(); // meets the quit message, if one was posted
