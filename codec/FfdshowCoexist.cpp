@@ -1,5 +1,6 @@
 // Keeping a decoder that the computer already has: the program joins its
 // program lists and, for the run, points its folder at the program's copy.
+#include "app/Log.h"
 #include "codec/CodecSupport.h"
 #include "codec/FfdshowInstall.h"
 #include "platform/win/Clock.h"
