@@ -18,18 +18,6 @@
 
 TMyLogModule* MyLogModule = nullptr;
 
-void LogExceptionError(const rtl::Exception& e)
-{
-    if (MyLogModule)
-        MyLogModule->LogError(rtl::AnsiString(e.Message));
-}
-
-void LogRegistryReport(const std::string& text)
-{
-    if (MyLogModule)
-        MyLogModule->LogError(rtl::AnsiString(rtl::UnicodeString(rtl::Utf8ToUtf16(text))));
-}
-
 namespace {
 
 constexpr const char* kTags[] = {

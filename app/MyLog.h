@@ -10,14 +10,13 @@
 // Every log call is safe from the user interface thread and the track worker
 // (one lock around the ring and the save) and never raises: a log call sits
 // inside every error handler. LogMessage shows a box and is for the user
-// interface thread only.
+// interface thread only. The program's code logs through app/Log.h, which
+// also copes with the module being gone.
 #pragma once
 
 #include <mutex>
-#include <string>
 
 #include "platform/rtl/AnsiString.h"
-#include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/UnicodeString.h"
 #include "platform/vcl/DataModule.h"
@@ -70,12 +69,3 @@ private:
 };
 
 extern TMyLogModule* MyLogModule;
-
-// Writes the exception's message as an error line, when the log exists (an
-// error handler may run before it does or after it has gone).
-void LogExceptionError(const rtl::Exception& e);
-
-// Writes what the registry store reports (a damaged hive file set aside,
-// changes it could not write) as an error line, when the log exists: the
-// program's reporter (win::InstallRegistryReporter). Any thread.
-void LogRegistryReport(const std::string& text);

@@ -3,7 +3,7 @@
 #include "app/Dlg.h"
 #include "app/FormParts.h"
 #include "app/Globals.h"
-#include "app/MyLog.h"
+#include "app/Log.h"
 #include "mainwindow/MAIN.h"
 
 TPassWordInput* PassWordInput = nullptr;
@@ -57,8 +57,7 @@ TPassWordInput::TPassWordInput(TComponent* Owner) : TForm(Owner)
     ButtonCancel->SetTabOrder(2);
     ButtonCancel->OnClick = [this](TObject* s) { ButtonCancelClick(s); };
 
-    if (MyLogModule)
-        MyLogModule->LogDebug("TPassWordInput::TPassWordInput() START");
+    LogDebug("TPassWordInput::TPassWordInput() START");
     SetCaption(u"Velmorastine II");
     LabelHeader->SetCaption(u"パスワードを入力してください");
     LabelPsw->SetCaption(u"パスワード：");
@@ -69,8 +68,7 @@ TPassWordInput::TPassWordInput(TComponent* Owner) : TForm(Owner)
 
 TPassWordInput::~TPassWordInput()
 {
-    if (MyLogModule)
-        MyLogModule->LogDebug("TPassWordInput::~TPassWordInput() END");
+    LogDebug("TPassWordInput::~TPassWordInput() END");
     if (PassWordInput == this)
         PassWordInput = nullptr;
 }

@@ -1,6 +1,6 @@
 #include "app/PasswordScramble.h"
 
-#include "app/MyLog.h"
+#include "app/Log.h"
 #include "platform/rtl/detail/Hex.h"
 
 #include <cstddef>
@@ -24,11 +24,10 @@ AnsiString Scramble(const AnsiString& text, bool encode)
         return AnsiString(out);
     } catch (Exception& e) {
         // The entry decodes the stored form before the log exists.
-        LogExceptionError(e);
+        LogException(e);
         return AnsiString();
     } catch (std::bad_alloc&) {
-        if (MyLogModule)
-            MyLogModule->LogError("Out of memory");
+        LogError("Out of memory");
         return AnsiString();
     }
 }

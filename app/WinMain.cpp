@@ -3,6 +3,7 @@
 #include "app/Common.h"
 #include "app/Dlg.h"
 #include "app/Globals.h"
+#include "app/Log.h"
 #include "app/MyLog.h"
 #include "app/PassChange.h"
 #include "app/PassInput.h"
@@ -75,12 +76,6 @@ void DestroyEverything()
         Application->DestroyComponents();
     } catch (...) {
     }
-}
-
-void LogDebug(const AnsiString& text)
-{
-    if (MyLogModule)
-        MyLogModule->LogDebug(text);
 }
 
 void RunProgram()

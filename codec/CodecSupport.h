@@ -1,8 +1,7 @@
-// What the decoder installation's operations share: log calls on the
-// program's log, the decoder's names and folder, the filter lookup.
+// What the decoder installation's operations share: the decoder's names and
+// folder, the filter lookup. They log through app/Log.h.
 #pragma once
 
-#include "platform/rtl/Exception.h"
 #include "platform/rtl/UnicodeString.h"
 #include "platform/win/Types.h"
 
@@ -13,13 +12,6 @@ inline constexpr const char16_t* kProgramFileName = u"Velmorastine II.exe";
 inline constexpr int kOwnRevision = 2528;
 // The video decoder's settings key (below the machine's or the user's root).
 inline constexpr const char16_t* kDecoderKey = u"\\SOFTWARE\\GNU\\ffdshow";
-
-void LogDebug(const rtl::UnicodeString& text);
-void LogInfo(const rtl::UnicodeString& text);
-void LogError(const rtl::UnicodeString& text);
-void LogWarningBox(const rtl::UnicodeString& text);
-// "<name> ERROR:" directly followed by the exception's message.
-void LogException(const char16_t* name, const rtl::Exception& e);
 
 // `ProgramFolder` followed directly by "\ffdshow".
 rtl::UnicodeString DecoderFolder();

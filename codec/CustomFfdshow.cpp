@@ -1,3 +1,4 @@
+#include "app/Log.h"
 #include "codec/CodecSupport.h"
 #include "codec/FfdshowInstall.h"
 #include "codec/FfdshowSettings.h"
@@ -15,6 +16,6 @@ void CustomFfdshow(TRegistry* registry)
         }
         registry->CloseKey();
     } catch (rtl::Exception& e) {
-        codec::detail::LogException(u"CustomFfdshow", e);
+        LogException(u"CustomFfdshow", e);
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/media/ClassFactory.h"
 #include "platform/media/DevEnum.h"
 #include "platform/media/FilterInterfaces.h"
+#include "platform/rtl/Exception.h"
 #include "platform/win/Clock.h"
 #include "playback/VideoView.h"
 

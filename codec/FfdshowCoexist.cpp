@@ -1,5 +1,6 @@
 // Keeping a decoder that the computer already has: the program joins its
 // program lists and, for the run, points its folder at the program's copy.
+#include "app/Log.h"
 #include "codec/CodecSupport.h"
 #include "codec/FfdshowInstall.h"
 #include "platform/win/Clock.h"
@@ -81,24 +82,26 @@ void UpdateFfdshowRegistry(TRegistry* registry)
     }
 }
 
-// The computer's folder is saved in `jcbakpth` before anything else, and the
-// program's copy is registered only once that save stands.
+// The program's copy is registered and waited for first; only then is the
+// key opened, the computer's folder saved in `jcbakpth` (unless an earlier
+// run saved it) and `pth` pointed at the copy. A key that will not open
+// leaves the registration standing and the values as they were.
 void ChangePcFfdshowSet(TRegistry* registry)
 {
     try {
         UnicodeString folder = DecoderFolder();
         registry->RootKey = HKEY_LOCAL_MACHINE;
-        if (!registry->OpenKey(kDecoderKey, true))
-            return;
-        if (IsAbsent(registry->GetDataAsString(u"jcbakpth", false)))
-            registry->WriteString(u"jcbakpth", registry->GetDataAsString(u"pth", false));
         RegisterFfdshowAx(folder);
         for (int attempt = 0; attempt < 50; ++attempt) {
             WaitForVideoDecoder(true, 100);
             if (VideoDecoderRegistered())
                 break;
         }
-        registry->WriteString(u"pth", folder);
+        if (registry->OpenKey(kDecoderKey, true)) {
+            if (IsAbsent(registry->GetDataAsString(u"jcbakpth", false)))
+                registry->WriteString(u"jcbakpth", registry->GetDataAsString(u"pth", false));
+            registry->WriteString(u"pth", folder);
+        }
         registry->CloseKey();
     } catch (rtl::Exception& e) {
         LogException(u"ChangePcFfdshowSet", e);

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/Log.h"
 #include "codec/CodecSupport.h"
 #include "codec/FfdshowInstall.h"
 #include "codec/FfdshowSettings.h"
@@ -136,11 +137,11 @@ bool FFDShowRegister(bool skipCheck)
         LogDebug(u"ffdshow installing start... ...");
         UnicodeString folder = DecoderFolder();
         if (!DirectoryExists(folder)) {
-            LogWarningBox(UnicodeString(u"Folder(") + folder + u") is not existing.");
+            LogMessage(UnicodeString(u"Folder(") + folder + u") is not existing.", 2);
             return false;
         }
         if (!FileExists(folder + u"\\ffdshow.ax")) {
-            LogWarningBox(UnicodeString(u"File(") + folder + u"\\ffdshow.ax) is not existing.");
+            LogMessage(UnicodeString(u"File(") + folder + u"\\ffdshow.ax) is not existing.", 2);
             return false;
         }
         if (RegisterFfdshowAx(folder) > 32)

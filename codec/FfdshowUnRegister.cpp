@@ -3,6 +3,7 @@
 
 #include "app/Common.h"
 #include "app/Globals.h"
+#include "app/Log.h"
 #include "codec/CodecSupport.h"
 #include "codec/FfdshowInstall.h"
 #include "platform/win/Com.h"

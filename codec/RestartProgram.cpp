@@ -1,5 +1,6 @@
 // The automatic restart after a failed graph start, at most three in a row.
 #include "app/Globals.h"
+#include "app/Log.h"
 #include "codec/CodecSupport.h"
 #include "codec/FfdshowInstall.h"
 #include "platform/rtl/AnsiString.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/Common.h"
-#include "app/MyLog.h"
+#include "app/Log.h"
 #include "app/ProgBar.h"
 #include "platform/host/CivilDate.h"
 #include "platform/media/FrameSource.h"
@@ -24,12 +24,6 @@ namespace {
 constexpr std::size_t kCreationOffset = 78;
 constexpr std::size_t kDurationOffset = 94;
 constexpr std::size_t kHeadBytes = kDurationOffset + 8;
-
-void LogScanError(const char* where, const rtl::Exception& e)
-{
-    if (MyLogModule)
-        MyLogModule->LogError(rtl::AnsiString(where) + " ERROR:" + rtl::AnsiString(e.Message));
-}
 
 std::uint64_t ReadU64(const std::uint8_t* head, std::size_t length, std::size_t offset)
 {
@@ -189,7 +183,7 @@ TFindData::TFindData(const win::WIN32_FIND_DATAW& entry, const UnicodeString& fo
         full.append(folderPrefix.view()).append(name);
         FullPath = UnicodeString(std::move(full));
     } catch (rtl::Exception& e) {
-        LogScanError("TFindData::TFindData", e);
+        LogException(u"TFindData::TFindData", e);
     }
 }
 
@@ -366,7 +360,7 @@ void TFileList::CreateList(const UnicodeString& folder, std::int32_t depth)
             Add(record);
         } while (win::FindNextFileW(search, &entry));
     } catch (rtl::Exception& e) {
-        LogScanError("TFileList::CreateList", e);
+        LogException(u"TFileList::CreateList", e);
     }
     if (search != win::INVALID_HANDLE_VALUE)
         win::FindClose(search);

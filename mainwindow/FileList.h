@@ -3,13 +3,15 @@
 // length read from the file's ASF header.
 //
 // The names and sizes taken (the rules the recorder's card relies on):
-// a file whose lower-cased name has its first ".asf" at its very end and
-// whose size, read as a signed 32-bit value, is above zero, and whose path
-// code page 932 can hold (the file is opened by its 8-bit path). A scan
-// takes at most ScanFileLimit names that pass the name test, also counting
-// those then skipped for their size or path or because they cannot be
-// opened. Each file is read through the folder listing that found it: one
-// open, one read of the header bytes, one close.
+// a file whose lower-cased name has its first ".asf" at its very end, whose
+// size, read as a signed 32-bit value, is above zero, and whose path in code
+// page 932 fits the recorder's 1024-byte path buffer with its final zero (a
+// character the code page lacks counts as one "?"). A name outside the code
+// page is listed all the same. A scan takes at most ScanFileLimit names that
+// pass the name test, also counting those then skipped for their size or
+// path or because they cannot be opened. Each file is read through the
+// folder listing that found it, never by its 8-bit path: one open, one read
+// of the header bytes, one close.
 #pragma once
 
 #include <cstdint>

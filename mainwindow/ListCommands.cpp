@@ -7,7 +7,7 @@
 
 #include "app/Common.h"
 #include "app/Dlg.h"
-#include "app/MyLog.h"
+#include "app/Log.h"
 #include "app/ProgBar.h"
 #include "mainwindow/FileSearch.h"
 #include "playback/VideoView.h"
@@ -19,18 +19,6 @@ const char16_t* const kCopyRoot = u"c:\\Dravik";
 const char16_t* const kCopyDefault = u"c:\\Dravik\\Data";
 
 int ShowMessageNumber(int number) { return SDDlg ? SDDlg->ShowSDDlg(number) : 2; }
-
-void Warn(const UnicodeString& text)
-{
-    if (MyLogModule)
-        MyLogModule->LogMessage(AnsiString(text), 2);
-}
-
-void LogError(const UnicodeString& text)
-{
-    if (MyLogModule)
-        MyLogModule->LogError(AnsiString(text));
-}
 
 bool AbortAsked() { return ProgForm && ProgForm->FAbort != 0; }
 
@@ -183,7 +171,7 @@ std::int32_t TListControl::GetCheckedCnt()
             n += ListView1->Items()->Item(i)->Checked() ? 1 : 0;
         return n;
     } catch (Exception& e) {
-        LogFailure("GetCheckedCnt", e);
+        LogException(u"TListControl::GetCheckedCnt", e);
         return 0;
     }
 }
@@ -209,7 +197,7 @@ void TListControl::ImageFindClick()
         FormSearch->SetVisible(true);
         FormSearch->Show();
     } catch (Exception& e) {
-        LogFailure("ImageFindClick", e);
+        LogException(u"TListControl::ImageFindClick", e);
     }
 }
 
@@ -305,7 +293,7 @@ void TListControl::CopyChecked()
 
             const UnicodeString target = dayFolder + u"\\" + RecordingFileName(record->FullPath);
             if (SameFile(record->FullPath, target)) {
-                Warn(u"コピー先がコピー元と同じファイルです。コピーしませんでした。 ファイル:" + target);
+                LogMessage(u"コピー先がコピー元と同じファイルです。コピーしませんでした。 ファイル:" + target, 2);
                 continue;
             }
             bool replace = false;
@@ -334,7 +322,7 @@ void TListControl::CopyChecked()
     } catch (Exception& e) {
         if (progress)
             progress->Hide();
-        Warn(u"ファイルのコピーが失敗しました。 ERROR:" + e.Message);
+        LogMessage(u"ファイルのコピーが失敗しました。 ERROR:" + e.Message, 2);
     }
 }
 
@@ -417,13 +405,14 @@ void TListControl::DeleteChecked()
     } catch (Exception& e) {
         if (progress)
             progress->Hide();
-        Warn(u"ファイルの削除が失敗しました。 ERROR:" + e.Message);
+        LogMessage(u"ファイルの削除が失敗しました。 ERROR:" + e.Message, 2);
         // The list still has a current row: the player takes it up again.
         if (playingUnloaded)
             PlayFileDeleted();
     }
     if (failed > 0)
-        Warn(u"ファイルの削除が失敗しました（" + IntToStr(failed) +
-             u"件）。使用中か読取専用か、カードが入っているかを確かめください。" + failedNames +
-             (failed > 3 ? u"\n…" : u""));
+        LogMessage(u"ファイルの削除が失敗しました（" + IntToStr(failed) +
+                       u"件）。使用中か読取専用か、カードが入っているかを確かめください。" + failedNames +
+                       (failed > 3 ? u"\n…" : u""),
+                   2);
 }

@@ -1,7 +1,7 @@
 #include "mainwindow/ListView.h"
 
 #include "app/Globals.h"
-#include "app/MyLog.h"
+#include "app/Log.h"
 #include "app/ProgBar.h"
 #include "mainwindow/MAIN.h"
 #include "platform/win/Files.h"
@@ -170,8 +170,7 @@ TListControl::TListControl(TComponent* Owner) : TForm(Owner)
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
 
-    if (MyLogModule)
-        MyLogModule->LogDebug("TListControl::TListControl() START");
+    LogDebug("TListControl::TListControl() START");
     try {
         FFileList = new TFileList();
         FFileList->OnStopped = PostVideoRepaint;
@@ -186,7 +185,7 @@ TListControl::TListControl(TComponent* Owner) : TForm(Owner)
         ListView1->Column(4)->SetCaption(u"長さ");
         ListView1->Column(5)->SetCaption(u"フレーム長さ");
     } catch (Exception& e) {
-        LogFailure("TListControl", e);
+        LogException(u"TListControl::TListControl", e);
     }
     SetVisible(true);
 }
@@ -197,20 +196,13 @@ TListControl::~TListControl()
         ClearFileList(FFileList);
         delete FFileList;
         FFileList = nullptr;
-        if (MyLogModule)
-            MyLogModule->LogDebug("TListControl::~TListControl() END");
+        LogDebug("TListControl::~TListControl() END");
     } catch (Exception& e) {
-        LogFailure("~TListControl", e);
+        LogException(u"TListControl::~TListControl", e);
     }
     // Windows reach one another through the globals: a window gone is null.
     if (ListControl == this)
         ListControl = nullptr;
-}
-
-void TListControl::LogFailure(const char* operation, const Exception& e)
-{
-    if (MyLogModule)
-        MyLogModule->LogError(AnsiString("TListControl::") + operation + " ERROR:" + AnsiString(e.Message));
 }
 
 void TListControl::FormCreate(TObject*)
@@ -221,7 +213,7 @@ void TListControl::FormCreate(TObject*)
         ListView1->Items()->Clear();
         AdjustListLayout();
     } catch (Exception& e) {
-        LogFailure("FormCreate", e);
+        LogException(u"TListControl::FormCreate", e);
     }
 }
 
@@ -242,7 +234,7 @@ void TListControl::TimerInitTimer(TObject*)
         ListView1->Items()->Clear();
         ListRefresh(FFolder);
     } catch (Exception& e) {
-        LogFailure("TimerInitTimer", e);
+        LogException(u"TListControl::TimerInitTimer", e);
     }
 }
 
@@ -308,7 +300,7 @@ void TListControl::ListRefresh(const UnicodeString& folder)
             MainForm->EditPath->SetTextHint(MainForm->EditPath->Text());
         }
     } catch (Exception& e) {
-        LogFailure("ListRefresh", e);
+        LogException(u"TListControl::ListRefresh", e);
     }
 }
 
@@ -412,7 +404,7 @@ bool TListControl::PlaySelListFiles()
         record->PlayedImage = kPicturePlayed;
         return PlayControl != nullptr && PlayControl->PlayFile();
     } catch (Exception& e) {
-        LogFailure("PlaySelListFiles", e);
+        LogException(u"TListControl::PlaySelListFiles", e);
         return false;
     }
 }
@@ -430,7 +422,7 @@ void TListControl::ListView1SelectItem(TObject*, TListItem*, bool Selected)
         SetPlayedIcon(FCurrentRow, -1);
         PlaySelListFiles();
     } catch (Exception& e) {
-        LogFailure("ListView1SelectItem", e);
+        LogException(u"TListControl::ListView1SelectItem", e);
     }
 }
 
@@ -454,7 +446,7 @@ void TListControl::PlayNextFile()
             ListView1->SetFocus();
         PlaySelListFiles();
     } catch (Exception& e) {
-        LogFailure("PlayNextFile", e);
+        LogException(u"TListControl::PlayNextFile", e);
     }
 }
 
@@ -471,7 +463,7 @@ void TListControl::PlayPrevFile()
             ListView1->SetFocus();
         PlaySelListFiles();
     } catch (Exception& e) {
-        LogFailure("PlayPrevFile", e);
+        LogException(u"TListControl::PlayPrevFile", e);
     }
 }
 
@@ -497,7 +489,7 @@ void TListControl::ListView1ColumnClick(TObject*, TListColumn* Column)
             ShowFileList(keepIndex);
         }
     } catch (Exception& e) {
-        LogFailure("ListView1ColumnClick", e);
+        LogException(u"TListControl::ListView1ColumnClick", e);
     }
 }
 
@@ -529,7 +521,7 @@ void TListControl::Edit2Change()
                 PlayControl->PrepareDummyMedia();
         }
     } catch (Exception& e) {
-        LogFailure("Edit2Change", e);
+        LogException(u"TListControl::Edit2Change", e);
     }
 }
 
@@ -553,7 +545,7 @@ void TListControl::ImageFolderClick()
         if (ListView1->CanFocus())
             ListView1->SetFocus();
     } catch (Exception& e) {
-        LogFailure("ImageFolderClick", e);
+        LogException(u"TListControl::ImageFolderClick", e);
     }
 }
 
@@ -587,7 +579,7 @@ void TListControl::GetScreeshotFileName(UnicodeString& name)
         name = d.SubString(3, 2) + d.SubString(6, 2) + d.SubString(9, 2) + d.SubString(12, 2) + d.SubString(15, 2) +
             d.SubString(18, 2) + u"_" + file.SubString(1, file.Length() - 4) + u".jpg";
     } catch (Exception& e) {
-        LogFailure("GetScreeshotFileName", e);
+        LogException(u"TListControl::GetScreeshotFileName", e);
     }
 }
 
@@ -609,6 +601,6 @@ void TListControl::PlayFileDeleted()
         ListView1->Refresh();
         PlaySelListFiles();
     } catch (Exception& e) {
-        LogFailure("PlayFileDeleted", e);
+        LogException(u"TListControl::PlayFileDeleted", e);
     }
 }

@@ -97,7 +97,6 @@ private:
     void AddRow(int recordIndex, int eventPicture);
     void SelectCurrentRow();
     void SetPlayedIcon(int row, int picture);
-    void LogFailure(const char* operation, const Exception& e);
 
     struct OperationGuard;
     void CopyChecked();

@@ -3,7 +3,7 @@
 #include "app/Common.h"
 #include "app/Dlg.h"
 #include "app/Globals.h"
-#include "app/MyLog.h"
+#include "app/Log.h"
 #include "app/PassChange.h"
 #include "app/PasswordScramble.h"
 #include "app/ProgBar.h"
@@ -33,12 +33,6 @@ constexpr char16_t kSkinFace[] = u"ＭＳ Ｐゴシック";
 constexpr int kShiftJisCharset = 128;
 // The transport labels' height from the form data (layouts do not set it).
 constexpr int kTransportLabelHeight = 27;
-
-void LogFailure(const char16_t* text, const Exception& e)
-{
-    if (MyLogModule)
-        MyLogModule->LogMessage(AnsiString(UnicodeString(text) + e.Message), 3);
-}
 
 TPanel* MakePanel(TMainForm* form, TWinControl* parent, const char16_t* name)
 {
@@ -272,7 +266,7 @@ void LoadThumbPicture(TImage* thumb, const char16_t* picture)
     try {
         LoadResourcePicture(thumb, picture);
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -467,8 +461,7 @@ TMainForm::TMainForm(TComponent* Owner) : TForm(Owner)
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
 
     try {
-        if (MyLogModule)
-            MyLogModule->LogDebug("TMainForm::TMainForm() START");
+        LogDebug("TMainForm::TMainForm() START");
         FSeekScale = 1e-13;
         FScreenMode = 0;
         FSeekDragging = 0;
@@ -487,15 +480,14 @@ TMainForm::TMainForm(TComponent* Owner) : TForm(Owner)
         FLastLatitude = 0.0f;
         LoadSettings();
     } catch (Exception& e) {
-        LogFailure(u"ビューワ初期化に失敗しました。【ｴﾗｰ番号：2002】 エラー:", e);
+        LogMessage(u"ビューワ初期化に失敗しました。【ｴﾗｰ番号：2002】 エラー:" + e.Message, 3);
         Application->Terminate();
     }
 }
 
 TMainForm::~TMainForm()
 {
-    if (MyLogModule)
-        MyLogModule->LogDebug("TMainForm::~TMainForm() END");
+    LogDebug("TMainForm::~TMainForm() END");
     if (Application)
         Application->OnRestore = nullptr;
     if (MainForm == this)
@@ -528,7 +520,7 @@ void TMainForm::LoadSettings()
         FPassword = PasswordFromStoredForm(stored.Bytes);
         FPasswordKnown = readable && stored.Intact;
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -551,7 +543,7 @@ bool TMainForm::SaveSettings()
         ini.WriteString(u"VIEWER_VER", u"version", VersionText);
         return true;
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
         return false;
     }
 }
@@ -579,7 +571,7 @@ void TMainForm::FormCreate(TObject*)
         SetPlayButtonsEnabled(false);
         SaveSettings();
     } catch (Exception& e) {
-        LogFailure(u"アプリ初期化に失敗しました。【ｴﾗｰ番号：2001】 エラー:", e);
+        LogMessage(u"アプリ初期化に失敗しました。【ｴﾗｰ番号：2001】 エラー:" + e.Message, 3);
         Application->Terminate();
     }
 }
@@ -609,7 +601,7 @@ void TMainForm::FormResize(TObject*)
         if (ListControl)
             ListControl->AdjustListLayout();
     } catch (Exception& e) {
-        LogFailure(u"アプリ初期化に失敗しました。【ｴﾗｰ番号：2001】 エラー:", e);
+        LogMessage(u"アプリ初期化に失敗しました。【ｴﾗｰ番号：2001】 エラー:" + e.Message, 3);
         Application->Terminate();
     }
 }
@@ -646,7 +638,7 @@ void TMainForm::FormClose(TObject*, TCloseAction& Action)
         win::Sleep(200);
         Application->Terminate();
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
     FClosing = false;
 }
@@ -699,7 +691,7 @@ void TMainForm::LoadSkin()
                 LoadButtonPicture(this->*part.Member.Image, u"BTN_A_");
         SetCaption(u"Velmorastine II  ");
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -779,7 +771,7 @@ void TMainForm::SetSeekPosition(double fraction)
         }
         ImageTrack->SetLeft(left < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(left));
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -815,7 +807,7 @@ void TMainForm::ImageFolderSelClick(TObject*)
         if (IsDriveReady(ProgramDrive) && ListControl)
             ListControl->ImageFolderClick();
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -825,7 +817,7 @@ void TMainForm::EditPathChange(TObject*)
         if (ListControl)
             ListControl->Edit2Change();
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -840,7 +832,7 @@ void TMainForm::SetVolumePosition(std::int32_t volume)
     try {
         ImageVolume->SetLeft(playback::VolumeThumbLeft(volume, FVolumeMin, FVolumeMax, ImageVolume->Width()));
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -874,7 +866,7 @@ void TMainForm::OnMFormActive(TMessage& Message)
             PlayControl->RePositions();
         }
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -890,7 +882,7 @@ void TMainForm::OnSetFocusMessage(TMessage&)
             SetVolumePosition(PlayControl->GetVolume());
         FFocusLost = 0;
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -905,7 +897,7 @@ void TMainForm::OnPlayStateMessage(TMessage& Message)
         else
             Restart(Timer1);
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -918,7 +910,7 @@ void TMainForm::Timer1Timer(TObject*)
         if (PlayControl && PlayControl->FileOpened)
             win::PostMessage(PlayControl->Handle(), WM_VIDEO_REPAINT, 0, 0);
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -955,7 +947,7 @@ void TMainForm::TimerGpsTimer(TObject*)
         TrackTimerTick(ImageTrack->Left(), FTrackMin, FSeekScale, PlayControl->GInfo,
                        {FLastPositionMs, FLastGpsTimeMs, FLastLatitude, FLastLongitude}, panes);
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -966,7 +958,7 @@ void TMainForm::ImageTimeClick(TObject*)
         if (TimeSet)
             TimeSet->ShowWhenCardReady();
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -1139,7 +1131,7 @@ void TMainForm::ImageComaPreClick(TObject* Sender)
             PlayControl->ImageComaPreClick(Sender);
         ImagePlay->SetHint(u"再生");
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -1153,7 +1145,7 @@ void TMainForm::ImagePlayClick(TObject* Sender)
             PlayControl->ImagePlayClick(Sender);
         ImagePlay->SetHint(!PlayControl || PlayControl->Paused ? u"再生" : u"一時停止");
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -1167,7 +1159,7 @@ void TMainForm::ImageComaNextClick(TObject* Sender)
             PlayControl->ImageComaNextClick(Sender);
         ImagePlay->SetHint(u"再生");
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -1177,7 +1169,7 @@ void TMainForm::ImageStopClick(TObject* Sender)
         if (PlayControl)
             PlayControl->ImageStopClick(Sender);
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -1187,7 +1179,7 @@ void TMainForm::ImageSpeedDownClick(TObject* Sender)
         if (IsDriveReady(ProgramDrive) && HasSelectedRecording() && PlayControl)
             PlayControl->ImageSpeedDownClick(Sender);
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -1197,7 +1189,7 @@ void TMainForm::ImageSpeedNoneClick(TObject* Sender)
         if (IsDriveReady(ProgramDrive) && HasSelectedRecording() && PlayControl)
             PlayControl->ImageSpeedNoneClick(Sender);
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -1207,7 +1199,7 @@ void TMainForm::ImageSpeedUpClick(TObject* Sender)
         if (IsDriveReady(ProgramDrive) && HasSelectedRecording() && PlayControl)
             PlayControl->ImageSpeedUpClick(Sender);
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -1217,7 +1209,7 @@ void TMainForm::ImagePasswordClick(TObject*)
         if (IsDriveReady(ProgramDrive) && PWChange)
             PWChange->Show();
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -1237,7 +1229,7 @@ void TMainForm::UpdateSpeedDisplay()
                 break;
             }
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -1267,7 +1259,7 @@ void TMainForm::ImageFindClick(TObject*)
         if (IsDriveReady(ProgramDrive) && ListControl)
             ListControl->ImageFindClick();
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -1277,7 +1269,7 @@ void TMainForm::ImageDLClick(TObject*)
         if (IsDriveReady(ProgramDrive) && ListControl)
             ListControl->ImageDownLoadClick();
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -1287,6 +1279,6 @@ void TMainForm::ImageDelClick(TObject*)
         if (IsDriveReady(ProgramDrive) && ListControl)
             ListControl->DeleteCheckedFiles();
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }

@@ -2,7 +2,7 @@
 // thumb along its track and the volume thumb along its bar.
 #include "mainwindow/MAIN.h"
 
-#include "app/MyLog.h"
+#include "app/Log.h"
 #include "app/SeekPosition.h"
 #include "playback/VideoView.h"
 #include "playback/Volume.h"
@@ -46,7 +46,7 @@ void TMainForm::ImageTrackRectMouseDown(TObject*, TMouseButton, TShiftState, int
             PlayControl->TimerSpeed->SetEnabled(false);
         PlayControl->Timer1->SetEnabled(false);
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -56,7 +56,7 @@ void TMainForm::ImageTrackRectMouseMove(TObject*, TShiftState, int X, int)
         if (FSeekDragging == 1)
             ImageTrack->SetLeft(SeekThumbDragLeft(X));
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -80,7 +80,7 @@ void TMainForm::ImageTrackRectMouseUp(TObject*, TMouseButton, TShiftState, int X
             PlayControl->Timer1->SetEnabled(true);
         }
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -89,7 +89,7 @@ void TMainForm::ImageVolumeRectMouseDown(TObject*, TMouseButton, TShiftState, in
     try {
         FVolumeDragging = 1;
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -100,7 +100,7 @@ void TMainForm::ImageVolumeRectMouseMove(TObject*, TShiftState, int X, int)
             ImageVolume->SetLeft(playback::VolumeThumbDragLeft(static_cast<std::int64_t>(X) + ImageVolumeRect->Left(),
                                                                FVolumeMin, FVolumeMax, ImageVolume->Width()));
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -116,6 +116,6 @@ void TMainForm::ImageVolumeRectMouseUp(TObject*, TMouseButton, TShiftState, int 
                 playback::VolumeFromThumbLeft(ImageVolume->Left(), FVolumeMin, FVolumeMax, ImageVolume->Width()));
         FVolumeDragging = 0;
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }

@@ -4,7 +4,7 @@
 #include "app/Common.h"
 #include "app/Dlg.h"
 #include "app/Globals.h"
-#include "app/MyLog.h"
+#include "app/Log.h"
 #include "mainwindow/ListView.h"
 #include "playback/VideoView.h"
 
@@ -37,7 +37,7 @@ void TMainForm::ImageScreenShotClick(TObject*)
         FLastPictureFolder = ExtractFileDir(file);
         ShowMessageNumber(PlayControl->SaveBMP(file, false) ? 2 : 3);
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }
 
@@ -51,6 +51,6 @@ void TMainForm::ImagePrintClick(TObject*)
         if (!PlayControl->SaveBMP(name, true))
             ShowMessageNumber(5);
     } catch (Exception& e) {
-        LogExceptionError(e);
+        LogException(e);
     }
 }

@@ -4,7 +4,7 @@
 
 #include "app/Common.h"
 #include "app/Globals.h"
-#include "app/MyLog.h"
+#include "app/Log.h"
 #include "platform/media/ClassFactory.h"
 #include "platform/media/DevEnum.h"
 #include "platform/media/FilterInterfaces.h"
@@ -57,11 +57,10 @@ bool TPlayControl::AddFilterFromFriendlyName(media::IGraphBuilder* graph, media:
                 return added;
             }
         }
-        MyLogModule->LogInfo(rtl::AnsiString(rtl::UnicodeString(u"Filter is not registing : ") + friendlyName));
+        LogInfo(rtl::UnicodeString(u"Filter is not registing : ") + friendlyName);
         return false;
     } catch (rtl::Exception& e) {
-        MyLogModule->LogError(
-            rtl::AnsiString(rtl::UnicodeString(u"TPlayControl::AddFilterFromFriendlyName ERROR:") + e.Message));
+        LogException(u"TPlayControl::AddFilterFromFriendlyName", e);
         return false;
     }
 }

@@ -4,15 +4,14 @@
 
 #include "app/Common.h"
 #include "app/Globals.h"
+#include "app/Log.h"
 #include "codec/FfdshowInstall.h"
-#include "playback/PlayLog.h"
 #include "platform/media/ClassFactory.h"
 #include "platform/media/media.h"
 #include "platform/media/FilterClasses.h"
 #include "platform/media/MediaType.h"
 #include "platform/win/Com.h"
 
-using namespace playback;
 using media::ComPtr;
 using media::HRESULT;
 

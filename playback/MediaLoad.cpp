@@ -4,14 +4,13 @@
 
 #include "app/Common.h"
 #include "app/Globals.h"
-#include "playback/PlayLog.h"
+#include "app/Log.h"
 #include "platform/win/Files.h"
 #include "tracks/GPSData.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-using namespace playback;
 using media::HRESULT;
 
 std::int32_t PlayState = 0;

@@ -6,14 +6,12 @@
 #include "app/Common.h"
 #include "app/Dlg.h"
 #include "app/Globals.h"
+#include "app/Log.h"
 #include "mainwindow/ListView.h"
 #include "mainwindow/MAIN.h"
-#include "playback/PlayLog.h"
 #include "tracks/DataLoad.h"
 #include "tracks/GPSData.h"
 #include "tracks/GraphView.h"
-
-using namespace playback;
 
 namespace {
 

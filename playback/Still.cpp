@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "playback/PlayLog.h"
+#include "app/Log.h"
 #include "playback/VideoView.h"
 #include "platform/win/Gdi.h"
 

@@ -9,9 +9,9 @@
 #include "app/Common.h"
 #include "app/Dlg.h"
 #include "app/Globals.h"
+#include "app/Log.h"
 #include "mainwindow/ListView.h"
 #include "mainwindow/MAIN.h"
-#include "playback/PlayLog.h"
 #include "platform/win/Clock.h"
 
 using namespace playback;

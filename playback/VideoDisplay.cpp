@@ -2,9 +2,9 @@
 
 #include "app/Common.h"
 #include "app/Globals.h"
+#include "app/Log.h"
 #include "mainwindow/ListView.h"
 #include "mainwindow/MAIN.h"
-#include "playback/PlayLog.h"
 #include "playback/VideoView.h"
 #include "platform/win/Paint.h"
 

@@ -5,15 +5,13 @@
 
 #include "app/Common.h"
 #include "app/Globals.h"
+#include "app/Log.h"
 #include "codec/FfdshowInstall.h"
 #include "mainwindow/MAIN.h"
-#include "playback/PlayLog.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/Clock.h"
 #include "tracks/DataLoad.h"
 #include "tracks/GPSData.h"
-
-using namespace playback;
 
 TPlayControl* PlayControl = nullptr;
 

@@ -4,7 +4,7 @@
 
 #include "app/Common.h"
 #include "app/Globals.h"
-#include "playback/PlayLog.h"
+#include "app/Log.h"
 #include "playback/VideoView.h"
 #include "platform/mixer/MixerApi.h"
 

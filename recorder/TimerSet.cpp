@@ -6,7 +6,7 @@
 #include "app/Common.h"
 #include "app/FormParts.h"
 #include "app/Globals.h"
-#include "app/MyLog.h"
+#include "app/Log.h"
 #include "playback/VideoView.h"
 #include "recorder/SettingsFiles.h"
 
@@ -44,12 +44,6 @@ TDateTimePicker* NewPicker(TComponent* owner, TWinControl* parent, const char16_
     picker->SetFormat(format);
     picker->SetTabOrder(tabOrder);
     return picker;
-}
-
-void LogFailure(const char* where, const Exception& e)
-{
-    if (MyLogModule)
-        MyLogModule->LogError(AnsiString(where) + AnsiString(e.Message));
 }
 
 } // namespace
@@ -162,7 +156,7 @@ TTimeSet::TTimeSet(TComponent* Owner) : TForm(Owner)
         ButtonCancel->SetCaption(u"キャンセル");
         SetCaption(u"本体設定");
     } catch (Exception& e) {
-        LogFailure("TTimeSet::TTimeSet ERROR:", e);
+        LogException(u"TTimeSet::TTimeSet", e);
     }
 }
 
@@ -216,11 +210,10 @@ void TTimeSet::FormShow(TObject*)
             TrackBarGSet->SetPosition(2);
             RadioButtonGYes->SetChecked(true);
             FThresholdMoved = false;
-            if (MyLogModule)
-                MyLogModule->LogMessage(AnsiString(u"設定ファイルが見つかりません。"), 2);
+            LogMessage(u"設定ファイルが見つかりません。", 2);
         }
     } catch (Exception& e) {
-        LogFailure("TTimeSet::FormShow ERROR:", e);
+        LogException(u"TTimeSet::FormShow", e);
     }
 }
 
@@ -234,7 +227,7 @@ void TTimeSet::ButtonOKClick(TObject*)
         HideAndRepaint();
     } catch (Exception& e) {
         // The window stays open: nothing was written.
-        LogFailure("TTimeSet::ButtonOKClick ERROR:", e);
+        LogException(u"TTimeSet::ButtonOKClick", e);
     }
 }
 
@@ -245,7 +238,7 @@ void TTimeSet::Button1Click(TObject*)
                          TimeSetIniText(DateTimePicker1->Text(), DateTimePicker2->Text()));
         HideAndRepaint();
     } catch (Exception& e) {
-        LogFailure("TTimeSet::Button1Click ERROR:", e);
+        LogException(u"TTimeSet::Button1Click", e);
     }
 }
 

@@ -3,7 +3,7 @@
 #include "tracks/GInfoLoadThread.h"
 #include "tracks/GPSData.h"
 
-#include "app/MyLog.h"
+#include "app/Log.h"
 
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/Exception.h"
@@ -13,12 +13,6 @@
 using rtl::AnsiString;
 
 namespace {
-
-void LogFailure(const char* operation, const AnsiString& message)
-{
-    if (MyLogModule)
-        MyLogModule->LogError(AnsiString(operation) + " ERROR:" + message);
-}
 
 // Moves every record of from to the end of to; from is left empty.
 template <class List>
@@ -69,9 +63,9 @@ TDataLoad::~TDataLoad()
         // Handles the worker's hand-back meanwhile, so a running load finishes.
         FLoadThread->WaitFor();
     } catch (rtl::Exception& e) {
-        LogFailure("TDataLoad::~TDataLoad", AnsiString(e.Message));
+        LogException(u"TDataLoad::~TDataLoad", e);
     } catch (std::exception& e) {
-        LogFailure("TDataLoad::~TDataLoad", AnsiString(e.what()));
+        LogError(AnsiString("TDataLoad::~TDataLoad ERROR:") + e.what());
     }
     // The thread's own destruction ends and joins it in any case.
     delete FLoadThread;
@@ -102,9 +96,9 @@ bool TDataLoad::NotifyLoadGInfo(TAsfFileInfo* info, win::HWND window)
         StartLoad(std::move(request));
         return true;
     } catch (rtl::Exception& e) {
-        LogFailure("TDataLoad::NotifyLoadGInfo", AnsiString(e.Message));
+        LogException(u"TDataLoad::NotifyLoadGInfo", e);
     } catch (std::exception& e) {
-        LogFailure("TDataLoad::NotifyLoadGInfo", AnsiString(e.what()));
+        LogError(AnsiString("TDataLoad::NotifyLoadGInfo ERROR:") + e.what());
     }
     return false;
 }
@@ -132,9 +126,9 @@ void TDataLoad::OnLoadResult(win::TMessage& message)
                 try {
                     self->StartLoad(std::move(self->FKept));
                 } catch (rtl::Exception& e) {
-                    LogFailure("TDataLoad::NotifyLoadGInfo", AnsiString(e.Message));
+                    LogException(u"TDataLoad::NotifyLoadGInfo", e);
                 } catch (std::exception& e) {
-                    LogFailure("TDataLoad::NotifyLoadGInfo", AnsiString(e.what()));
+                    LogError(AnsiString("TDataLoad::NotifyLoadGInfo ERROR:") + e.what());
                 }
             } else {
                 self->FKept.reset();

@@ -3,7 +3,7 @@
 #include "tracks/GPSData.h"
 #include "tracks/GetGPSFromASF.h"
 
-#include "app/MyLog.h"
+#include "app/Log.h"
 
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/Exception.h"
@@ -11,16 +11,6 @@
 #include <exception>
 
 using rtl::AnsiString;
-
-namespace {
-
-void LogLoadFailure(const AnsiString& message)
-{
-    if (MyLogModule)
-        MyLogModule->LogError(AnsiString("TGInfoLoadThread::OnGInfoLoad ERROR:") + message);
-}
-
-} // namespace
 
 TGInfoLoadThread::TGInfoLoadThread(win::HWND resultWindow, TGInfoLoadHooks* hooks)
     : TThread(false), FResultWnd(resultWindow), FHooks(hooks)
@@ -90,11 +80,11 @@ void TGInfoLoadThread::OnGInfoLoad(win::TMessage& message)
             FHooks->LoadRead(result.Code);
         result.Answer = true;
     } catch (rtl::Exception& e) {
-        LogLoadFailure(AnsiString(e.Message));
+        LogException(u"TGInfoLoadThread::OnGInfoLoad", e);
     } catch (std::exception& e) {
-        LogLoadFailure(AnsiString(e.what()));
+        LogError(AnsiString("TGInfoLoadThread::OnGInfoLoad ERROR:") + e.what());
     } catch (...) {
-        LogLoadFailure(AnsiString("unknown failure"));
+        LogError("TGInfoLoadThread::OnGInfoLoad ERROR:unknown failure");
     }
     // Every request is handed back, answered or not, so that the loader
     // becomes idle again (or starts the request it kept).

@@ -1,6 +1,6 @@
 #include "tracks/GetGPSFromASF.h"
 
-#include "tracks/TrackServices.h"
+#include "app/Log.h"
 
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/CodePage.h"
@@ -36,11 +36,6 @@ std::uint32_t Le32(const std::uint8_t* p)
 }
 
 std::uint64_t Le64(const std::uint8_t* p) { return Le32(p) | static_cast<std::uint64_t>(Le32(p + 4)) << 32; }
-
-void LogFailure(const char* operation, const UnicodeString& message)
-{
-    TrackLogError(AnsiString(operation) + " ERROR:" + AnsiString(message));
-}
 
 // A bounded view of one data packet: every field is checked against the
 // packet's end before it is read, in widths that cannot wrap.
@@ -123,11 +118,11 @@ int TGetGPSFromASF::Open(UnicodeString path)
         FAheadPos = FAheadEnd = 0;
         return AsfOk;
     } catch (Failure& f) {
-        LogFailure("TGetGPSFromASF::Open", f.message);
+        LogFailure(u"TGetGPSFromASF::Open", f.message);
         FStream.reset();
         return f.code;
     } catch (std::exception& e) {
-        LogFailure("TGetGPSFromASF::Open", rtl::FromUtf8(e.what()));
+        LogFailure(u"TGetGPSFromASF::Open", rtl::FromUtf8(e.what()));
         FStream.reset();
         return AsfMisuse;
     } catch (...) {
@@ -156,10 +151,10 @@ int TGetGPSFromASF::Seek(std::int32_t offset, std::uint16_t origin)
         FAheadPos = FAheadEnd = 0;
         return AsfOk;
     } catch (Failure& f) {
-        LogFailure("TGetGPSFromASF::Seek", f.message);
+        LogFailure(u"TGetGPSFromASF::Seek", f.message);
         return f.code;
     } catch (...) {
-        LogFailure("TGetGPSFromASF::Seek", u"Unexpected failure");
+        LogFailure(u"TGetGPSFromASF::Seek", u"Unexpected failure");
         return AsfMisuse;
     }
 }
@@ -234,10 +229,10 @@ int TGetGPSFromASF::Read(std::int32_t size)
             throw Failure{AsfShortRead, u"Reached the end of the file."};
         return AsfOk;
     } catch (Failure& f) {
-        LogFailure("TGetGPSFromASF::Read", f.message);
+        LogFailure(u"TGetGPSFromASF::Read", f.message);
         return f.code;
     } catch (...) {
-        LogFailure("TGetGPSFromASF::Read", u"Unexpected failure");
+        LogFailure(u"TGetGPSFromASF::Read", u"Unexpected failure");
         return AsfMisuse;
     }
 }
@@ -256,10 +251,10 @@ int TGetGPSFromASF::ReadPacket(const std::uint8_t*& packet)
             throw Failure{AsfShortRead, u"Reached the end of the file."};
         return AsfOk;
     } catch (Failure& f) {
-        LogFailure("TGetGPSFromASF::Read", f.message);
+        LogFailure(u"TGetGPSFromASF::Read", f.message);
         return f.code;
     } catch (...) {
-        LogFailure("TGetGPSFromASF::Read", u"Unexpected failure");
+        LogFailure(u"TGetGPSFromASF::Read", u"Unexpected failure");
         return AsfMisuse;
     }
 }
@@ -385,7 +380,7 @@ int TGetGPSFromASF::GetGpsInfo(UnicodeString path, TAsfFileInfo* info)
         // Seek takes a signed 32-bit offset: one at 2^31 or above lies beyond
         // any file the reader can walk, like an offset past the end.
         if (dataOffset > 0x7FFFFFFFu) {
-            LogFailure("TGetGPSFromASF::Seek", u"Data Object offset beyond the file");
+            LogFailure(u"TGetGPSFromASF::Seek", u"Data Object offset beyond the file");
             Close();
             return AsfShortRead;
         }
@@ -412,7 +407,7 @@ int TGetGPSFromASF::GetGpsInfo(UnicodeString path, TAsfFileInfo* info)
             result = WalkPacket(packet, static_cast<std::size_t>(FPacketSize), info);
             if (result != AsfOk) {
                 Close();
-                TrackLogDebug(AnsiString("<GPS> File:") + AnsiString(path) + " Error:" + AnsiString(result));
+                LogDebug(AnsiString("<GPS> File:") + AnsiString(path) + " Error:" + AnsiString(result));
                 return result;
             }
             ++packets;
@@ -422,9 +417,9 @@ int TGetGPSFromASF::GetGpsInfo(UnicodeString path, TAsfFileInfo* info)
             }
         }
     } catch (std::exception& e) {
-        LogFailure("TGetGPSFromASF::GetGpsInfo", rtl::FromUtf8(e.what()));
+        LogFailure(u"TGetGPSFromASF::GetGpsInfo", rtl::FromUtf8(e.what()));
     } catch (...) {
-        LogFailure("TGetGPSFromASF::GetGpsInfo", u"Unexpected failure");
+        LogFailure(u"TGetGPSFromASF::GetGpsInfo", u"Unexpected failure");
     }
     Close();
     return AsfMisuse;

@@ -1,6 +1,7 @@
 // The sentence parser of the track reader.
 #include "tracks/GetGPSFromASF.h"
 
+#include "app/Log.h"
 #include "tracks/GPSData.h"
 #include "tracks/TrackFields.h"
 #include "tracks/TrackServices.h"
@@ -150,9 +151,9 @@ bool TGetGPSFromASF::ParseToGpsInfo(const std::uint8_t* data, std::int32_t lengt
         }
         return true;
     } catch (rtl::Exception& e) {
-        TrackLogError(AnsiString("TGetGPSFromASF::ParseToGpsInfo ERROR:") + AnsiString(e.Message));
+        LogException(u"TGetGPSFromASF::ParseToGpsInfo", e);
     } catch (std::exception& e) {
-        TrackLogError(AnsiString("TGetGPSFromASF::ParseToGpsInfo ERROR:") + AnsiString(rtl::FromUtf8(e.what())));
+        LogFailure(u"TGetGPSFromASF::ParseToGpsInfo", rtl::FromUtf8(e.what()));
     }
     return false;
 }

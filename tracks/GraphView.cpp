@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/Common.h"
-#include "app/MyLog.h"
+#include "app/Log.h"
 #include "mainwindow/MAIN.h"
 #include "tracks/GPSData.h"
 #include "tracks/GraphButtonArt.h"
@@ -16,12 +16,6 @@ constexpr double kSpeedAxisBase = 125.0;
 constexpr double kSpeedAxisTop = 200.0;
 constexpr std::uint32_t kGapMs = 1801;
 constexpr std::uint32_t kDayMs = 86400000u;
-
-void LogError(const char* method, const Exception& e)
-{
-    if (MyLogModule)
-        MyLogModule->LogError(AnsiString(method) + AnsiString(e.Message));
-}
 
 TImage* NewButtonImage(TComponent* owner, TWinControl* parent, const char16_t* name, int tag)
 {
@@ -269,7 +263,7 @@ void TGraphControl::FormCreate(TObject*)
         FPlayPositionMs = 0;
         InitGraph();
     } catch (Exception& e) {
-        LogError("TGraphControl::InitGraph ERROR:", e);
+        LogException(u"TGraphControl::InitGraph", e);
     }
 }
 
@@ -330,7 +324,7 @@ void TGraphControl::InitGraph()
         AddGraphSeries(clWhite, 2, false);
         ChartSD->Repaint();
     } catch (Exception& e) {
-        LogError("TGraphControl::InitGraph ERROR:", e);
+        LogException(u"TGraphControl::InitGraph", e);
     }
 }
 
@@ -392,7 +386,7 @@ void TGraphControl::BitBtnXSmallClick(TObject*)
             ImageXSmall->SetEnabled(false);
         ZoomTimeAroundPosition();
     } catch (Exception& e) {
-        LogError("TGraphControl::BitBtnXSmallClick ERROR:", e);
+        LogException(u"TGraphControl::BitBtnXSmallClick", e);
     }
 }
 
@@ -407,7 +401,7 @@ void TGraphControl::BitBtnXBigClick(TObject*)
             ImageXBig->SetEnabled(false);
         ZoomTimeAroundPosition();
     } catch (Exception& e) {
-        LogError("TGraphControl::BitBtnXBigClick ERROR:", e);
+        LogException(u"TGraphControl::BitBtnXBigClick", e);
     }
 }
 
@@ -420,7 +414,7 @@ void TGraphControl::ImageXNoneClick(TObject*)
         ShowWindow(FPlayPositionMs / 60000 * 60000, XSpanTable[3]);
         ChartSD->Repaint();
     } catch (Exception& e) {
-        LogError("TGraphControl::ImageXNoneClick ERROR:", e);
+        LogException(u"TGraphControl::ImageXNoneClick", e);
     }
 }
 
@@ -437,7 +431,7 @@ void TGraphControl::BitBtnYBigClick(TObject*)
             ImageYBig->SetEnabled(false);
         ChartSD->Repaint();
     } catch (Exception& e) {
-        LogError("TGraphControl::BitBtnYBigClick ERROR:", e);
+        LogException(u"TGraphControl::BitBtnYBigClick", e);
     }
 }
 
@@ -454,7 +448,7 @@ void TGraphControl::BitBtnYSmallClick(TObject*)
             ImageYSmall->SetEnabled(false);
         ChartSD->Repaint();
     } catch (Exception& e) {
-        LogError("TGraphControl::BitBtnYSmallClick ERROR:", e);
+        LogException(u"TGraphControl::BitBtnYSmallClick", e);
     }
 }
 
@@ -467,7 +461,7 @@ void TGraphControl::ImageYNoneClick(TObject*)
         ChartSD->RightAxis()->SetMinimum(-1.5);
         ChartSD->Repaint();
     } catch (Exception& e) {
-        LogError("TGraphControl::ImageYNoneClick ERROR:", e);
+        LogException(u"TGraphControl::ImageYNoneClick", e);
     }
 }
 
@@ -529,7 +523,7 @@ void TGraphControl::SetGraphData(TAsfFileInfo* info)
             ChartSD->LeftAxis()->SetMaximum(FSpeedAxisMax);
         }
     } catch (Exception& e) {
-        LogError("TGraphControl::SetGraphData ERROR:", e);
+        LogException(u"TGraphControl::SetGraphData", e);
     }
 }
 
@@ -552,7 +546,7 @@ void TGraphControl::SetPos(int ms)
         cursor->AddXY(t, 200.0, UnicodeString(), clWhite);
         cursor->AddXY(t, -100.0, UnicodeString(), clWhite);
     } catch (Exception& e) {
-        LogError("TGraphControl::SetPos ERROR:", e);
+        LogException(u"TGraphControl::SetPos", e);
     }
 }
 

@@ -1,17 +1,11 @@
 #include "tracks/MapView.h"
 
 #include "app/Globals.h"
+#include "app/Log.h"
 #include "mainwindow/MAIN.h"
 #include "platform/win/Files.h"
-#include "playback/PlayLog.h"
 
 TMapControl* MapControl = nullptr;
-
-namespace {
-
-void LogError(const char16_t* where, const Exception& e) { playback::LogException(where, e); }
-
-} // namespace
 
 TMapControl::TMapControl(TComponent* Owner) : TForm(Owner)
 {
@@ -36,7 +30,7 @@ TMapControl::TMapControl(TComponent* Owner) : TForm(Owner)
         win::CreateDirectoryW(MapUserDataFolder, nullptr);
         EdgeBrowser1->SetUserDataFolder(MapUserDataFolder);
     } catch (Exception& e) {
-        LogError(u"TMapControl::TMapControl", e);
+        LogException(u"TMapControl::TMapControl", e);
     }
     SetVisible(true);
 }
@@ -55,7 +49,7 @@ void TMapControl::FormCreate(TObject*)
         // A plain file path: the page loads while the program goes on.
         EdgeBrowser1->Navigate(ProgramFolder + MapPageName);
     } catch (Exception& e) {
-        LogError(u"TMapControl::FormCreate", e);
+        LogException(u"TMapControl::FormCreate", e);
     }
 }
 
@@ -84,7 +78,7 @@ bool TMapControl::SetCarPos(AnsiString lat, AnsiString lng, float heading)
         else
             FPendingScript = script;
     } catch (Exception& e) {
-        LogError(u"TMapControl::SetCarPos", e);
+        LogException(u"TMapControl::SetCarPos", e);
     }
     return true;
 }
@@ -98,7 +92,7 @@ bool TMapControl::ClearCarTrace()
         EdgeBrowser1->ExecuteScript(u"ClearCarTrace()");
         return true;
     } catch (Exception& e) {
-        LogError(u"TMapControl::ClearCarTrace", e);
+        LogException(u"TMapControl::ClearCarTrace", e);
     }
     return false;
 }

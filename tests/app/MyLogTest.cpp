@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "app/Globals.h"
+#include "app/Log.h"
 #include "app/MyLog.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/win/Clock.h"
 #include "platform/win/DriveTable.h"
 #include "platform/win/MessageBoxResponder.h"
@@ -345,6 +347,48 @@ TEST_F(MyLogTest, LogMessageShowsTheBoxBeforeTheLine)
     EXPECT_EQ(boxes.Calls(), expected);
     EXPECT_EQ(linesWhenShown, 0);
     EXPECT_EQ(log.LineCount(), 3);
+}
+
+// The program's log calls reach the module while it lives, each text in the
+// 8-bit form the log keeps, and write nothing (and show no box) while it is
+// gone, as in early start-up and late exit.
+TEST_F(MyLogTest, TheProgramsLogCallsWriteThroughTheModuleOnlyWhileItLives)
+{
+    // A character outside code page 932 (a surrogate pair) is kept as one "?".
+    const rtl::Exception failure(u"card \U0001F4BE gone");
+    const struct {
+        const char* call;
+        std::function<void()> log;
+        std::string line; // after the stamp
+    } cases[] = {
+        {"LogDebug", [] { LogDebug("start"); }, " [Debug]  start"},
+        {"LogInfo", [] { LogInfo(rtl::UnicodeString(u"設定を読みました")); }, " [Info]   設定を読みました"},
+        {"LogError", [] { LogError(u"ビューワ"); }, " [E  R  R  O  R]   ビューワ"},
+        {"LogMessage", [] { LogMessage("careful", 2); }, " [W A R N I N G]   careful"},
+        {"LogException with where", [&] { LogException(u"TPlayControl::PlayFile", failure); },
+         " [E  R  R  O  R]   TPlayControl::PlayFile ERROR:card ? gone"},
+        {"LogException", [&] { LogException(failure); }, " [E  R  R  O  R]   card ? gone"},
+        {"LogFailure", [] { LogFailure(u"TGetGPSFromASF::Read", u"Unexpected failure"); },
+         " [E  R  R  O  R]   TGetGPSFromASF::Read ERROR:Unexpected failure"},
+        {"LogRegistryReport",
+         [] { LogRegistryReport("machine.hive \xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB"); },
+         " [E  R  R  O  R]   machine.hive ファイル"},
+    };
+    win::TRecordingMessageBoxResponder boxes;
+    TMyLogModule log(nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        MyLogModule = &log;
+        const int before = log.LineCount();
+        c.log();
+        ASSERT_EQ(log.LineCount(), before + 1);
+        EXPECT_EQ(rtl::ToUtf8(log.Line(before)), "2024/05/06 07:08:09" + c.line);
+
+        MyLogModule = nullptr;
+        c.log();
+        EXPECT_EQ(log.LineCount(), before + 1);
+    }
+    EXPECT_EQ(boxes.Calls().size(), 1u);
 }
 
 TEST_F(MyLogTest, SavesOnlyWhileTheCardAnswersAndTheFoldersExist)

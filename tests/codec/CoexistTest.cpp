@@ -2,6 +2,7 @@
 #include "CodecFixture.h"
 #include "app/Globals.h"
 #include "codec/FfdshowInstall.h"
+#include "platform/media/FilterRegistration.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/win/Registry.h"
 #include "platform/win/ShellExecute.h"
@@ -124,15 +125,88 @@ TEST_F(CoexistTest, TheProgramsNameJoinsTheListsBehindASeparator)
     }
 }
 
-TEST_F(CoexistTest, TheCardsCopyIsRegisteredOnlyOnceTheComputersFolderIsSaved)
+// The card's copy is registered and waited for before the machine key is
+// opened: a key that will not open, or a folder that cannot be saved, leaves
+// the registration started, and `pth` names the copy only once the
+// computer's folder is saved.
+TEST_F(CoexistTest, TheCardsCopyIsRegisteredBeforeTheKeyIsOpened)
 {
-    GiveComputerInstallation();
-    store->RefuseValue(RegistryHive::Machine, u"jcbakpth");
-    TRegistry reg;
-    ChangePcFfdshowSet(&reg);
-    EXPECT_TRUE(Logged("ChangePcFfdshowSet ERROR:Failed to set data for 'jcbakpth'"));
-    EXPECT_TRUE(Starts().empty());
-    EXPECT_EQ(ReadText(RegistryHive::Machine, kMachineKey, u"pth"), kComputerFolder);
+    struct Case {
+        const char* name;
+        const char16_t* refusedKey; // null: none
+        const char16_t* refusedValue; // null: none
+        const char16_t* pth; // afterwards
+        const char16_t* jcbakpth; // afterwards
+        std::vector<std::string> logged; // the operation's error lines
+    };
+    const Case cases[] = {
+        {"the key opens", nullptr, nullptr, kDecoderFolder, kComputerFolder, {}},
+        {"the key will not open", kMachineKey, nullptr, kComputerFolder, u"<no value>", {}},
+        {"the folder cannot be saved",
+         nullptr,
+         u"jcbakpth",
+         kComputerFolder,
+         u"<no value>",
+         {"ChangePcFfdshowSet ERROR:Failed to set data for 'jcbakpth'"}},
+    };
+    constexpr std::uint64_t kRegistrationMs = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        GiveComputerInstallation();
+        // No decoder is listed until the tool has registered the copy, so
+        // the wait lasts as long as the registration.
+        media::UnregisterModuleFilters(u"C:\\Program Files\\ffdshow\\ffdshow.ax");
+        ASSERT_FALSE(DecoderRegistered());
+        if (c.refusedKey != nullptr)
+            store->RefuseKey(RegistryHive::Machine, c.refusedKey);
+        if (c.refusedValue != nullptr)
+            store->RefuseValue(RegistryHive::Machine, c.refusedValue);
+        tool->delayMs = kRegistrationMs;
+        // Read past the store's faults and hooks.
+        const auto stored = [&](const char16_t* name) -> std::u16string {
+            const RegistryKey machine = store->Contents(RegistryHive::Machine);
+            RegistryPath path;
+            SplitRegistryPath(kMachineKey, path);
+            const RegistryKey* key = machine.Find(path);
+            const RegistryValue* value = key != nullptr ? key->FindValue(name) : nullptr;
+            return value != nullptr ? value->Text() : u"<no value>";
+        };
+        // The edits made before the tool started, and when the saved folder
+        // first showed.
+        const long editsBefore = store->EditCount();
+        long editsAtStart = -1;
+        std::int64_t startMs = -1, savedMs = -1;
+        Starter().SetHook([&](const ProcessStartRequest& r) {
+            editsAtStart = store->EditCount();
+            startMs = static_cast<std::int64_t>(clock.MonotonicMs());
+            tool->Started(r);
+        });
+        store->SetAccessHook([&] {
+            tool->Tick();
+            if (savedMs < 0 && stored(u"jcbakpth") != u"<no value>")
+                savedMs = static_cast<std::int64_t>(clock.MonotonicMs());
+        });
+
+        TRegistry reg;
+        ChangePcFfdshowSet(&reg);
+
+        ASSERT_EQ(Starts().size(), 1u);
+        EXPECT_EQ(Starts()[0].arguments, (std::vector<std::u16string>{u"/s", kDecoderFile}));
+        EXPECT_EQ(editsAtStart, editsBefore);
+        EXPECT_TRUE(DecoderRegistered());
+        if (savedMs >= 0) {
+            EXPECT_GE(savedMs, startMs + static_cast<std::int64_t>(kRegistrationMs));
+        }
+        EXPECT_EQ(stored(u"pth"), c.pth);
+        EXPECT_EQ(stored(u"jcbakpth"), c.jcbakpth);
+        std::vector<std::string> logged;
+        for (const std::string& line : LogTexts())
+            if (line.starts_with("ChangePcFfdshowSet"))
+                logged.push_back(line);
+        EXPECT_EQ(logged, c.logged);
+    }
 }
 
 TEST_F(CoexistTest, AFolderSavedByAnEarlierRunIsKept)

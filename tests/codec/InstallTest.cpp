@@ -7,6 +7,7 @@
 
 #include "CodecFixture.h"
 #include "app/Globals.h"
+#include "app/Log.h"
 #include "codec/FfdshowInstall.h"
 #include "codec/FfdshowSettings.h"
 #include "platform/media/FilterRegistration.h"

@@ -14,7 +14,6 @@
 #include "platform/media/FilterGraph.h"
 #include "platform/mixer/RecordingMixer.h"
 #include "platform/win/SystemInfo.h"
-#include "playback/PlayLog.h"
 #include "playback/Transport.h"
 #include "platform/browser/RecordingBrowserView.h"
 #include "tracks/GPSData.h"

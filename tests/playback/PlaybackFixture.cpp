@@ -12,7 +12,6 @@
 #include "platform/win/DriveTable.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Registry.h"
-#include "playback/PlayLog.h"
 #include "tests/support/LogLines.h"
 #include "tools/asfwriter/SampleRecording.h"
 

@@ -20,7 +20,6 @@
 #include "platform/win/MemoryRegistryStore.h"
 #include "platform/win/MessageBoxResponder.h"
 #include "platform/win/DebugOutput.h"
-#include "playback/PlayLog.h"
 #include "tests/support/DecoderCard.h"
 #include "tests/support/TempFolder.h"
 
