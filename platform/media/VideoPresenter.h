@@ -1,11 +1,12 @@
-// The seam between the video renderer and the screen. A picture reaches a
-// window's pixels one way: the frame source draws it scaled, with its border,
-// straight into them (VideoRenderer::DrawScaledAt), whether they are the
-// display's own (win::DrawShown) or the window's surface (BeginPaint). Only
-// where the frame source cannot scale does the renderer hand the picture at
-// its native size to the presenter's Repaint, which scales it into the
-// surface. What a presenter says beyond that is whether a display shows the
-// window (ShowsFramesAsTheyCome).
+// The seam between the video renderer and the screen. A new picture reaches
+// a window's pixels one way: the frame source draws it scaled, with its
+// border, straight into them (VideoRenderer::DrawScaledAt), whether they are
+// the display's own (win::DrawShown) or the window's surface (BeginPaint).
+// Where the source cannot, or the picture is at hand at its native size
+// already (someone asked for it), the renderer hands that native picture to
+// the presenter's Repaint, which scales it into the surface. What a
+// presenter says beyond that is whether a display shows the window
+// (ShowsFramesAsTheyCome).
 //
 // Thread: the thread that uses the graph; installation is thread-safe.
 #pragma once
@@ -23,8 +24,9 @@ public:
     // Draws `frame` (empty when nothing was shown yet) into `dc` of `window`:
     // the part `source` of the picture scaled into `picture`, which lies
     // inside `destination`; the rest of `destination` in `border`. Called
-    // when the frame source could not draw the picture scaled, or there is
-    // no surface to draw it into. The default scales nearest-neighbour into
+    // when the frame source could not draw the picture scaled, the native
+    // picture is made already, or there is no surface to draw it into (see
+    // above). The default scales nearest-neighbour into
     // the window's surface, clipped to it; a context that is not open draws
     // nothing.
     virtual void Repaint(HWND window, HDC dc, const Frame& frame, const RECT& source, const RECT& picture,

@@ -45,10 +45,10 @@ private:
     // Whether new pictures go to the clipping window as they come (the
     // presenter says a display shows it).
     bool ShowsLive() const;
-    // Draws the current picture into window's open context dc: a pending
-    // one drawn scaled where the frame source can (else at its native size
-    // and through the presenter's Repaint); nothing while a live presenter's
-    // window shows this picture at this place and size already.
+    // Draws the current picture into window's open context dc: scaled by
+    // the frame source while there is no native picture and it can, else
+    // the native one through the presenter's Repaint; nothing while a live
+    // presenter's window shows this picture at this place and size already.
     void Show(HWND window, HDC dc);
     // The pending picture drawn straight into the pixels the display shows
     // of window (win::DrawShown), without a paint of its surface; false,

@@ -529,9 +529,9 @@ TEST_F(RendererTest, WithoutADisplayARepaintDrawsWhereThePictureShowsAndTheNativ
     EXPECT_EQ(source.native, (std::vector<std::int64_t>{0}));
 }
 
-// Live or not, a repaint has the frame source draw the picture where it
-// shows; the presenter's Repaint gets the native picture only when the
-// source cannot.
+// Live or not, while nobody asked for the native picture a repaint has the
+// frame source draw it where it shows; the presenter's Repaint gets the
+// native picture only when the source cannot.
 TEST_F(RendererTest, APresenterRepaintsOnlyWhatTheSourceCannotScale)
 {
     struct Case {
