@@ -92,8 +92,6 @@ void VideoPresenter::Repaint(HWND, HDC dc, const Frame& frame, const RECT& sourc
 
 bool VideoPresenter::ShowsFramesAsTheyCome() const { return false; }
 
-bool VideoPresenter::RepaintsAsTheDefault() const { return true; }
-
 void PaintBorder(win::WindowSurface& surface, const RECT* picture, const RECT& destination, COLORREF border)
 {
     if (surface.pixels.size() != static_cast<std::size_t>(surface.width) * static_cast<std::size_t>(surface.height))

@@ -1,8 +1,12 @@
-// The seam between the video renderer and the screen: a repaint of the
-// windowless renderer hands the picture and its rectangles to the presenter
-// in force. The default draws into the device context's window surface
-// (platform/win/Paint.h), which the window shows; a presenter for a real
-// display may take over behind this interface.
+// The seam between the video renderer and the screen. A new picture reaches
+// a window's pixels one way: the frame source draws it scaled, with its
+// border, straight into them (VideoRenderer::DrawScaledAt), whether they are
+// the display's own (win::DrawShown) or the window's surface (BeginPaint).
+// Where the source cannot, or the picture is at hand at its native size
+// already (someone asked for it), the renderer hands that native picture to
+// the presenter's Repaint, which scales it into the surface. What a
+// presenter says beyond that is whether a display shows the window
+// (ShowsFramesAsTheyCome).
 //
 // Thread: the thread that uses the graph; installation is thread-safe.
 #pragma once
@@ -19,22 +23,21 @@ public:
     virtual ~VideoPresenter();
     // Draws `frame` (empty when nothing was shown yet) into `dc` of `window`:
     // the part `source` of the picture scaled into `picture`, which lies
-    // inside `destination`; the rest of `destination` in `border`. The
-    // default scales nearest-neighbour into the window's surface, clipped to
-    // it; a context that is not open draws nothing.
+    // inside `destination`; the rest of `destination` in `border`. Called
+    // when the frame source could not draw the picture scaled, the native
+    // picture is made already, or there is no surface to draw it into (see
+    // above). The default scales nearest-neighbour into
+    // the window's surface, clipped to it; a context that is not open draws
+    // nothing.
     virtual void Repaint(HWND window, HDC dc, const Frame& frame, const RECT& source, const RECT& picture,
                          const RECT& destination, COLORREF border);
-    // True for a presenter on a real display: the windowless renderer then
-    // shows each new picture in its clipping window as it comes (a running
+    // True where a display shows the clipping window: the windowless
+    // renderer then shows each new picture there as it comes (a running
     // graph ticks at the frame rate), as a real renderer presents samples,
-    // and a RepaintVideo that would draw the same picture again into a
-    // surface that still holds it is left out. The default (headless) shows
-    // pictures only when asked.
+    // and a RepaintVideo that would draw the picture the window shows
+    // already draws nothing. The default (headless) says false: pictures
+    // are drawn only when a repaint asks for them.
     virtual bool ShowsFramesAsTheyCome() const;
-    // True while Repaint is the default's (a presenter that overrides it
-    // says false): the renderer may then scale the decoded picture straight
-    // into the surface, the same pixels, without converting all of it first.
-    virtual bool RepaintsAsTheDefault() const;
 };
 
 // Fills `destination` of the surface in `border` where `picture` (null:

@@ -217,15 +217,15 @@ void VideoRenderer::Show(HWND window, HDC dc)
     int height = 0;
     const bool hasSurface = win::SurfaceSizeOfDC(dc, width, height);
     VideoPresenter& presenter = CurrentVideoPresenter();
-    const bool live = presenter.ShowsFramesAsTheyCome() && hasSurface;
-    // Scaled from the decoder's picture where the pixels are the default's:
-    // the whole picture is converted only when someone asks for it.
-    const bool scaled = hasSurface && (live || presenter.RepaintsAsTheDefault());
     FrameRequest request;
     if (TakePending(request)) {
-        win::WindowSurface* surface = scaled ? win::SurfaceOfDC(dc) : nullptr;
-        if (surface != nullptr && ShowScaled(window, *surface, request))
+        // A new picture: where the source cannot draw it scaled, it is drawn
+        // at its native size for the presenter's Repaint below.
+        const RECT source = ScaledSource(request);
+        if (hasSurface && DrawScaledOnto(dc, request, source)) {
+            TookScaled(window, request, source, width, height);
             return;
+        }
         DrawNative(request);
     }
     RECT source = source_;
@@ -234,20 +234,19 @@ void VideoRenderer::Show(HWND window, HDC dc)
         source.bottom = pictureHeight_;
     }
     Shown now{window, frameSerial_, source, PictureRect(), destination_, border_, width, height};
-    if (live && now == shown_) {
+    if (hasSurface && presenter.ShowsFramesAsTheyCome() && now == shown_) {
         // The display has that picture already: a timer's repaint costs
         // no copy and no trip to the display.
         win::LeaveAsShown(dc);
         return;
     }
-    if (scaled && nativeStale_ && hasFrame_) {
-        // Another place or size for the picture drawn where it shows.
-        FrameRequest current;
-        win::WindowSurface* surface = win::SurfaceOfDC(dc);
-        if (surface != nullptr && CurrentRequest(current) && DrawScaledInto(*surface, current, source)) {
-            shown_ = now;
-            return;
-        }
+    // While there is no native picture (the picture was only decoded, or
+    // drawn where it shows), it is scaled from the decoder's picture again;
+    // the native one is converted only when someone asks for it.
+    FrameRequest current;
+    if (hasSurface && nativeStale_ && CurrentRequest(current) && DrawScaledOnto(dc, current, source)) {
+        shown_ = now;
+        return;
     }
     EnsureNative();
     presenter.Repaint(window, dc, frame_, source, now.picture, destination_, border_);
@@ -272,18 +271,8 @@ void VideoRenderer::TookScaled(HWND window, const FrameRequest& request, const R
     shown_ = Shown{window, frameSerial_, source, PictureRect(), destination_, border_, width, height};
 }
 
-bool VideoRenderer::ShowScaled(HWND window, win::WindowSurface& surface, const FrameRequest& request)
-{
-    const RECT source = ScaledSource(request);
-    if (!DrawScaledInto(surface, request, source))
-        return false;
-    TookScaled(window, request, source, surface.width, surface.height);
-    return true;
-}
-
 bool VideoRenderer::ShowPendingWhereShown(HWND window)
 {
-    // As Show takes a pending picture where it shows it scaled.
     FrameRequest request;
     if (!PendingRequest(request))
         return false;
@@ -301,11 +290,13 @@ bool VideoRenderer::ShowPendingWhereShown(HWND window)
     return true;
 }
 
-bool VideoRenderer::DrawScaledInto(win::WindowSurface& surface, const FrameRequest& request, const RECT& source)
+bool VideoRenderer::DrawScaledOnto(HDC dc, const FrameRequest& request, const RECT& source)
 {
-    return surface.pixels.size() ==
-        static_cast<std::size_t>(surface.width) * static_cast<std::size_t>(surface.height) &&
-        DrawScaledAt(surface.pixels.data(), static_cast<std::size_t>(surface.width), surface.width, surface.height,
+    win::WindowSurface* surface = win::SurfaceOfDC(dc);
+    return surface != nullptr &&
+        surface->pixels.size() ==
+        static_cast<std::size_t>(surface->width) * static_cast<std::size_t>(surface->height) &&
+        DrawScaledAt(surface->pixels.data(), static_cast<std::size_t>(surface->width), surface->width, surface->height,
                      request, source);
 }
 

@@ -42,21 +42,25 @@ private:
     RECT PictureRect() const;
     // Brings a running graph's picture up to date.
     void CatchUp();
-    // Whether new pictures go to the clipping window as they come.
+    // Whether new pictures go to the clipping window as they come (the
+    // presenter says a display shows it).
     bool ShowsLive() const;
-    // Draws the current picture into window's open context dc, unless the
-    // presenter keeps pictures and that window shows this one already.
-    // A picture that came while the presenter shows pictures as they come
-    // is drawn there at the size it shows, when the frame source can.
+    // Draws the current picture into window's open context dc: scaled by
+    // the frame source while there is no native picture and it can, else
+    // the native one through the presenter's Repaint; nothing while a live
+    // presenter's window shows this picture at this place and size already.
     void Show(HWND window, HDC dc);
-    bool ShowScaled(HWND window, win::WindowSurface& surface, const FrameRequest& request);
-    // The pending picture drawn straight where the window shows, without
-    // a paint of its surface (win::DrawShown); false, the picture still
-    // pending, where it cannot be.
+    // The pending picture drawn straight into the pixels the display shows
+    // of window (win::DrawShown), without a paint of its surface; false,
+    // the picture still pending, where it cannot be.
     bool ShowPendingWhereShown(HWND window);
-    bool DrawScaledInto(win::WindowSurface& surface, const FrameRequest& request, const RECT& source);
-    // The picture with its border into `width` x `height` pixels whose rows
-    // are `stride` apart.
+    // The request's picture drawn scaled into the surface of dc; false when
+    // there is none or the frame source cannot scale.
+    bool DrawScaledOnto(HDC dc, const FrameRequest& request, const RECT& source);
+    // The way a decoded picture reaches a window's pixels, the display's or
+    // the surface's (VideoPresenter.h): the frame source scales it into
+    // `width` x `height` pixels whose rows are `stride` apart, and the
+    // border goes round it; false, no border drawn, when the source cannot.
     bool DrawScaledAt(std::uint32_t* pixels, std::size_t stride, int width, int height, const FrameRequest& request,
                       const RECT& source);
     // The part of the native picture shown: the whole one unless set.
@@ -128,7 +132,8 @@ private:
     bool nativeStale_ = false;
     LONG pictureWidth_ = 0; // the native size of the current picture
     LONG pictureHeight_ = 0;
-    // A picture due to be shown (a live presenter's), drawn by Show.
+    // A picture due to be shown (a live presenter's), drawn by Show or
+    // ShowPendingWhereShown.
     FrameRequest pending_;
     std::u16string pendingPath_;
     bool hasPending_ = false;

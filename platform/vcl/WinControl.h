@@ -104,7 +104,8 @@ public:
     win::WindowSurface* PaintSurface() override;
     // Tells the presenter, which shows the new pixels.
     void SurfacePainted() override;
-    // Straight into the window's picture, through the presenter; the
+    // Straight into the window's picture, through the presenter, once the
+    // control has a surface of its client's size for the copy back; the
     // surface is brought up to date from there when it is next read.
     bool DrawShown(const ShownDraw& draw) override;
     // The surface when something was drawn into it, else null.

@@ -1,10 +1,15 @@
 // The window presenter: what puts the top-level forms on a real display.
 //
-// The forms keep all their state and paint themselves onto a TCanvas; the
-// layer tells the presenter what changed, and the presenter shows each
-// visible top-level form as a window holding the form's own painted picture
-// (no second drawing path). Input comes back through HostInput (the same
-// MouseInput and key route as the test driver).
+// The forms keep all their state; the presenter keeps a picture of each
+// visible top-level form's client area and shows it as the form's window.
+// It draws no control itself. Pixels reach the picture three ways: the form
+// paints the areas the layer says changed onto a TCanvas over it
+// (Invalidated); a control's surface painted through BeginPaint and
+// EndPaint is copied in (SurfacePainted); and a picture that changes with
+// every frame, the playing video, is drawn straight into it (DrawShown),
+// the surface taking those pixels back before anything reads it or is
+// painted over them (CopyShown). Input comes back through HostInput (the
+// same MouseInput and key route as the test driver).
 //
 // Every call comes on the user interface thread, from inside the layer,
 // after the layer's own work (state, events) is done; none may run program
@@ -62,16 +67,17 @@ public:
     // Lets `draw` draw control's whole client area straight into the
     // window's picture (rows `stride` apart) and shows that area, where
     // the area is in the picture whole and nothing covers it; false (nothing
-    // shown) otherwise, or when `draw` fails. The control's surface then
-    // holds older pixels: CopyShown brings it up to date when it is read,
-    // and the presenter calls it before it paints anything of the window
-    // anew (TWinControl::CatchUpSurface).
+    // shown) otherwise, or when `draw` fails. Why it is a call back:
+    // win::DrawShown (Paint.h). The control's surface then holds older
+    // pixels: CopyShown brings it up to date when it is read, and the
+    // presenter calls it before it paints anything of the window anew
+    // (TWinControl::CatchUpSurface). The default draws nothing (headless).
     virtual bool DrawShown(TWinControl& /*control*/, const std::function<bool(std::uint32_t* pixels, int stride)>&)
     {
         return false;
     }
     // Copies what DrawShown drew of control back into its surface (sized
-    // to its client area).
+    // to its client area): the way back of that picture, never a drawing.
     virtual void CopyShown(TWinControl& /*control*/, win::WindowSurface& /*surface*/) {}
     // The form is being destroyed (its window goes at once; no call about
     // it follows).

@@ -73,8 +73,18 @@ bool SurfaceSizeOfDC(HDC dc, int& width, int& height);
 // Draws the window's whole client area straight where the display shows it
 // (WindowProcedure::DrawShown), for a picture that changes with every
 // frame: no BeginPaint, no copy of the surface after it. False when the
-// window cannot (not shown whole, another thread's, no such window): then
-// paint it through BeginPaint.
+// window cannot (not shown whole, another thread's, no such window) or
+// `draw` fails: then paint it through BeginPaint.
+//
+// `draw` runs inside the display's presenter, so a frame's call goes down
+// from the video renderer through the window and the presenter and back up
+// into the renderer and its decoder. That is on purpose: the pixels are the
+// display's own, which it may still be reading until the presenter flushes
+// them, and which the presenter shows (or paints over, after a failed draw)
+// as soon as `draw` returns; they are lent for the call alone. Pixels handed
+// out to keep would leave the presenter waiting between two calls for the
+// drawing to end, and a picture drawn elsewhere first would cost a copy of
+// every frame.
 bool DrawShown(HWND window, const WindowProcedure::ShownDraw& draw);
 // Says that the painting under way with `dc` leaves its surface as it was
 // last shown (what would be drawn again is there already): EndPaint then

@@ -34,8 +34,8 @@ public:
     // is open for it any more, the pixels are what was drawn).
     virtual void SurfacePainted() {}
     // Lets `draw` draw the whole client area straight into the pixels the
-    // display shows (rows `stride` apart), where it shows whole: no copy
-    // of the surface after it (DrawShown in Paint.h). False, nothing drawn,
+    // display shows (rows `stride` apart), where it shows whole (DrawShown
+    // in Paint.h, which says why it is a call back). False, nothing drawn,
     // where it cannot; false too when `draw` does. Owner's thread.
     using ShownDraw = std::function<bool(std::uint32_t* pixels, int stride, int width, int height)>;
     virtual bool DrawShown(const ShownDraw& /*draw*/) { return false; }

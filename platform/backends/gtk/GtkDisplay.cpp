@@ -42,8 +42,9 @@ void TakeScreen()
                    win::RECT{work.x, work.y, work.x + work.width, work.y + work.height});
 }
 
-// On a display the renderer shows each new picture as it comes; the
-// presenter copies the panel's new pixels alone to the screen.
+// A display shows the video's window: the renderer shows each new picture
+// as it comes, straight into the window's picture where it can
+// (GtkPresenter::DrawShown), else through the panel's surface.
 class LiveVideo : public media::VideoPresenter {
 public:
     bool ShowsFramesAsTheyCome() const override { return true; }

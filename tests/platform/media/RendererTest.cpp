@@ -8,6 +8,33 @@
 namespace media_test {
 namespace {
 
+// Records each picture handed to Repaint and draws it as the default does;
+// `live` says a display shows the window.
+struct RecordingPresenter : VideoPresenter {
+    explicit RecordingPresenter(bool live = false) : live(live) {}
+    bool ShowsFramesAsTheyCome() const override { return live; }
+    void Repaint(HWND window, HDC dc, const Frame& frame, const RECT& source, const RECT& picture,
+                 const RECT& destination, COLORREF border) override
+    {
+        ++calls;
+        lastWindow = window;
+        lastDc = dc;
+        lastPicture = picture;
+        lastSource = source;
+        lastDestination = destination;
+        lastBorder = border;
+        lastFrameWidth = frame.width;
+        VideoPresenter::Repaint(window, dc, frame, source, picture, destination, border);
+    }
+    bool live;
+    int calls = 0;
+    HWND lastWindow = nullptr;
+    HDC lastDc = nullptr;
+    RECT lastPicture{}, lastSource{}, lastDestination{};
+    COLORREF lastBorder = 1;
+    int lastFrameWidth = 0;
+};
+
 class RendererTest : public MediaTest {
 protected:
     ComPtr<IBaseFilter> MakeRenderer()
@@ -188,27 +215,7 @@ TEST_F(RendererTest, TheSyntheticPictureHasFourQuadrantsAndTheFrameNumber)
 
 TEST_F(RendererTest, LetterboxAndRepaint)
 {
-    struct Presenter : VideoPresenter {
-        bool RepaintsAsTheDefault() const override { return false; }
-        void Repaint(HWND window, HDC dc, const Frame& frame, const RECT& source, const RECT& picture,
-                     const RECT& destination, COLORREF border) override
-        {
-            ++calls;
-            lastWindow = window;
-            lastDc = dc;
-            lastPicture = picture;
-            lastSource = source;
-            lastDestination = destination;
-            lastBorder = border;
-            width = frame.width;
-        }
-        int calls = 0;
-        HWND lastWindow = nullptr;
-        HDC lastDc = nullptr;
-        RECT lastPicture{}, lastSource{}, lastDestination{};
-        COLORREF lastBorder = 1;
-        int width = 0;
-    } presenter;
+    RecordingPresenter presenter;
     ScopedVideoPresenter scopedPresenter(presenter);
 
     ProgramGraph g;
@@ -229,7 +236,7 @@ TEST_F(RendererTest, LetterboxAndRepaint)
     EXPECT_EQ(presenter.lastPicture, (RECT{200, 0, 600, 300})) << "bars left and right";
     EXPECT_EQ(presenter.lastDestination, wide);
     EXPECT_EQ(presenter.lastBorder, 0u);
-    EXPECT_EQ(presenter.width, 320);
+    EXPECT_EQ(presenter.lastFrameWidth, 320);
 
     RECT tall{0, 0, 320, 480};
     ASSERT_EQ(g.windowless->SetVideoPosition(nullptr, &tall), S_OK);
@@ -305,22 +312,9 @@ struct PaintedWindow : win::WindowProcedure {
     int painted = 0;
 };
 
-// A presenter that shows pictures as they come, counting the repaints.
-struct LivePresenter : VideoPresenter {
-    bool ShowsFramesAsTheyCome() const override { return true; }
-    bool RepaintsAsTheDefault() const override { return false; }
-    void Repaint(HWND window, HDC dc, const Frame& frame, const RECT& source, const RECT& picture,
-                 const RECT& destination, COLORREF border) override
-    {
-        ++calls;
-        VideoPresenter::Repaint(window, dc, frame, source, picture, destination, border);
-    }
-    int calls = 0;
-};
-
 TEST_F(RendererTest, ALivePresenterGetsEachNewPictureAsItComesAndNoRepaintOfTheSame)
 {
-    LivePresenter live;
+    RecordingPresenter live(true);
     ScopedVideoPresenter scopedLive(live);
     PaintedWindow panel(160, 120);
     ProgramGraph g;
@@ -392,7 +386,7 @@ struct ScalingSource : FrameSource {
 
 TEST_F(RendererTest, ALivePresenterGetsPicturesDrawnWhereTheyShowAndTheNativeOneWhenAsked)
 {
-    LivePresenter live;
+    RecordingPresenter live(true);
     ScalingSource source;
     ScopedVideoPresenter scopedLive(live);
     InstallFrameSource(&source);
@@ -477,7 +471,7 @@ struct ShownWindow : PaintedWindow {
 // painted; where it cannot, the picture goes through the surface as before.
 TEST_F(RendererTest, ALivePictureGoesStraightWhereTheWindowShowsWhereItCan)
 {
-    LivePresenter live;
+    RecordingPresenter live(true);
     ScalingSource source;
     ScopedVideoPresenter scopedLive(live);
     InstallFrameSource(&source);
@@ -533,6 +527,50 @@ TEST_F(RendererTest, WithoutADisplayARepaintDrawsWhereThePictureShowsAndTheNativ
 
     EXPECT_EQ(CurrentVideoFrame(g.vmr.Get()), SyntheticFrame(320, 240, 1000));
     EXPECT_EQ(source.native, (std::vector<std::int64_t>{0}));
+}
+
+// Live or not, while nobody asked for the native picture a repaint has the
+// frame source draw it where it shows; the presenter's Repaint gets the
+// native picture only when the source cannot.
+TEST_F(RendererTest, APresenterRepaintsOnlyWhatTheSourceCannotScale)
+{
+    struct Case {
+        const char* name;
+        bool live, sourceScales;
+    } cases[] = {
+        {"headless, the source scales", false, true},
+        {"headless, the source cannot", false, false},
+        {"on a display, the source scales", true, true},
+        {"on a display, the source cannot", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingPresenter presenter(c.live);
+        ScalingSource source;
+        source.refuse = !c.sourceScales;
+        ScopedVideoPresenter scopedPresenter(presenter);
+        ScopedFrameSource scopedSource(source);
+        PaintedWindow panel(160, 120);
+        ProgramGraph g;
+        ASSERT_NO_FATAL_FAILURE(LoadOnTheWholePanel(g, panel));
+        ASSERT_EQ(g.windowless->SetBorderColor(0x00332211), S_OK);
+        ASSERT_EQ(g.control->Pause(), S_OK);
+        RECT half{0, 0, 80, 120};
+        ASSERT_EQ(g.windowless->SetVideoPosition(nullptr, &half), S_OK);
+
+        const int repaintsBefore = presenter.calls;
+        win::PAINTSTRUCT paint;
+        HDC dc = win::BeginPaint(panel.handle, &paint);
+        ASSERT_NE(dc, nullptr);
+        EXPECT_EQ(g.windowless->RepaintVideo(panel.handle, dc), S_OK);
+        win::EndPaint(panel.handle, &paint);
+
+        EXPECT_EQ(presenter.calls - repaintsBefore, c.sourceScales ? 0 : 1);
+        const auto pixel = [&](int x, int y) { return panel.surface.pixels[static_cast<std::size_t>(y) * 160 + x]; };
+        EXPECT_EQ(pixel(10, 10), 0x00112233u) << "the bar in the border colour";
+        EXPECT_EQ(pixel(10, 40), c.sourceScales ? 0x00010000u : SyntheticFrame(320, 240, 1000).At(40, 40));
+        EXPECT_EQ(CurrentVideoFrame(g.vmr.Get()), SyntheticFrame(320, 240, 1000));
+    }
 }
 
 TEST_F(RendererTest, TheDefaultPresenterScalesEveryPixelAsTheFormulaSays)
