@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the thread tests under ThreadSanitizer, then a short bounded fuzz run.
+# then the thread tests under ThreadSanitizer; builds the libraries with every
+# file compiled on its own; then a short bounded fuzz run.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -39,6 +40,12 @@ bash tools/smoke_walk.sh build/asan --wm
 cmake -S . -B build/tsan -DVM_SANITIZE=thread >/dev/null
 cmake --build build/tsan -j "$jobs"
 (cd build/tsan && GTEST_FILTER='*Thread*' TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure --timeout 300 -j "$jobs")
+
+# The libraries without the unity batches and the precompiled headers, which
+# can lend a file an include it lacks: each file must compile as written.
+# The default build type, and nothing runs: a check of the includes alone.
+cmake -S . -B build/plain -DVM_UNITY_BUILD=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
+cmake --build build/plain -j "$jobs" --target vm_core vm_platform vm_backends
 
 if [ -x tools/fuzz.sh ] || [ -f tools/fuzz.sh ]; then
   bash tools/fuzz.sh --short
