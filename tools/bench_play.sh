@@ -18,10 +18,9 @@ seconds=${3:-10}
 work="$build/bench_play"
 
 fail() { echo "bench_play: $*" >&2; exit 1; }
-for tool in Xvfb xdotool ffmpeg; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (bash tools/setup.sh --test)"
-done
-[ -x "$build/velmorastine" ] || fail "$build/velmorastine is not built"
+. "$top/tools/lib.sh"
+require_tools Xvfb xdotool ffmpeg
+require_built velmorastine
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -29,28 +28,8 @@ card="$work/card"
 bash "$top/tools/make_card.sh" "$build" "$card"
 recording=$(ls "$card/DATA"/*.ASF | head -n1)
 
-xvfb_pid=""
-program_pid=""
-pulse_dir=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$pulse_dir" ] && XDG_RUNTIME_DIR="$pulse_dir" pulseaudio --kill 2>/dev/null || true
-}
-trap cleanup EXIT
-
 # Sound goes to a private null sink, as it would to a sound card.
-if command -v pulseaudio >/dev/null 2>&1; then
-  pulse_dir="$work/pulse"
-  mkdir -p "$pulse_dir"
-  if XDG_RUNTIME_DIR="$pulse_dir" pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
-       -L module-native-protocol-unix -L "module-null-sink sink_name=vm_null" \
-       --log-target=file:"$pulse_dir/log" 2>/dev/null; then
-    export PULSE_SERVER="unix:$pulse_dir/pulse/native"
-  fi
-fi
-
-. "$top/tools/xvfb.sh"
+start_pulse "$work/pulse" 2>/dev/null || true
 start_xvfb
 
 # Starts the program on the card (dump: the presenter's files, for the
@@ -59,16 +38,11 @@ start() {
   local dump=$1 run="$work/run"
   rm -rf "$run"
   mkdir -p "$run/registry" "$run/dump"
-  (
-    cd "$card"
-    export VELMORASTINE_DRIVES="E=$card:removable;C=$run"
-    export VELMORASTINE_REGISTRY="$run/registry"
-    export VELMORASTINE_MUTEX_DIR="$run"
-    if [ "$dump" = yes ]; then export VELMORASTINE_PRESENTER_DUMP="$run/dump"; fi
-    unset VELMORASTINE_DISPLAY VELMORASTINE_SCREEN WAYLAND_DISPLAY
-    exec "$build/velmorastine" </dev/null >"$run/program.out" 2>&1
-  ) &
-  program_pid=$!
+  if [ "$dump" = yes ]; then
+    start_program "$card" "$run" "$run/program.out" VELMORASTINE_PRESENTER_DUMP="$run/dump"
+  else
+    start_program "$card" "$run" "$run/program.out"
+  fi
 }
 
 stop() {

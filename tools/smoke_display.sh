@@ -32,48 +32,22 @@ clicks=(
 )
 
 fail() { echo "smoke: FAILED: $*" >&2; exit 1; }
+. "$top/tools/lib.sh"
 
-for tool in Xvfb xdotool import compare convert; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (bash tools/setup.sh --test)"
-done
-for program in velmorastine regsvr32 tools/xclose/xclose tools/asfwriter/asfwriter; do
-  [ -x "$build/$program" ] || fail "$build/$program is not built"
-done
+require_tools Xvfb xdotool import compare convert
+require_built velmorastine regsvr32 tools/xclose/xclose tools/asfwriter/asfwriter
 
 rm -rf "$work"
 mkdir -p "$work/dump" "$work/registry" "$work/home"
 card="$work/card"
 bash "$top/tools/make_card.sh" "$build" "$card"
 
-xvfb_pid=""
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-. "$top/tools/xvfb.sh"
 start_xvfb
 
-(
-  cd "$card"
-  export VELMORASTINE_DRIVES="E=$card:removable;C=$work"
-  export VELMORASTINE_REGISTRY="$work/registry"
-  export VELMORASTINE_MUTEX_DIR="$work"
-  export VELMORASTINE_PRESENTER_DUMP="$work/dump"
-  # Printing to "PDF" writes the page into the home folder.
-  export VELMORASTINE_PRINTER=PDF HOME="$work/home"
-  # "velmorastine: cued" once the card's first recording is cued after the scan.
-  export VELMORASTINE_CUE_MARK=1
-  unset VELMORASTINE_DISPLAY VELMORASTINE_SCREEN WAYLAND_DISPLAY
-  # GTK and fontconfig keep their caches to the end of the process.
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-  # The one false vptr report from JavaScriptCore is spared (tools/test.sh).
-  export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}suppressions=$top/tools/ubsan.supp:print_stacktrace=1"
-  exec "$build/velmorastine" </dev/null >"$work/program.out" 2>&1
-) &
-program_pid=$!
+# Printing to "PDF" writes the page into the home folder; "velmorastine: cued"
+# once the card's first recording is cued after the scan.
+start_program "$card" "$work" "$work/program.out" VELMORASTINE_PRESENTER_DUMP="$work/dump" \
+  VELMORASTINE_PRINTER=PDF HOME="$work/home" VELMORASTINE_CUE_MARK=1 "$asan_no_leaks" "$ubsan_suppressed"
 
 # The main window: its picture and its place, written by the program.
 info="$work/dump/MainForm.txt"
@@ -241,23 +215,9 @@ done
 [ -n "$pdf" ] || fail "printing to PDF wrote no page into $work/home (see $work/print.png)"
 echo "smoke: printed through the dialog: $(basename "$pdf") ($(stat -c %s "$pdf") bytes)"
 
-xid=$(awk '$1 == "xid" { print $2 }' "$info")
-[ -n "$xid" ] || fail "the program did not say which X window is the main window"
-"$build/tools/xclose/xclose" "$xid"
-status=""
-for _ in $(seq 300); do
-  if ! kill -0 "$program_pid" 2>/dev/null; then
-    status=0
-    wait "$program_pid" || status=$?
-    break
-  fi
-  sleep 0.1
-done
-program_pid_left=$program_pid
-program_pid=""
-[ -n "$status" ] || { program_pid=$program_pid_left; fail "the program did not end within 30 s of the close"; }
-[ "$status" = 0 ] || fail "the program ended with status $status (see $work/program.out)"
-grep -q "ERROR: AddressSanitizer\|runtime error:" "$work/program.out" && fail "sanitizer report (see $work/program.out)"
+close_program "$info" 30 || fail "the program did not end within 30 s of the close"
+[ "$program_status" = 0 ] || fail "the program ended with status $program_status (see $work/program.out)"
+sanitizer_report "$work/program.out" && fail "sanitizer report (see $work/program.out)"
 if grep -q '^stale ' "$work/dump/paint.log" 2>/dev/null; then
   fail "a window showed an area that changed without being painted again: $(head -n1 "$work/dump/paint.log")"
 fi

@@ -65,13 +65,10 @@ fail() {
   exit 1
 }
 say() { echo "walk: $*"; }
+. "$top/tools/lib.sh"
 
-for tool in Xvfb xdotool xprop import convert identify pulseaudio parec pdfinfo od awk cmp ${wm:+openbox}; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (bash tools/setup.sh --test)"
-done
-for program in velmorastine regsvr32 tools/xclose/xclose tools/asfwriter/asfwriter; do
-  [ -x "$build/$program" ] || fail "$build/$program is not built"
-done
+require_tools Xvfb xdotool xprop import convert identify pulseaudio parec pdfinfo od awk cmp ${wm:+openbox}
+require_built velmorastine regsvr32 tools/xclose/xclose tools/asfwriter/asfwriter
 
 rm -rf "$work"
 mkdir -p "$work/dump" "$work/registry" "$work/home" "$work/out" "$work/pulse"
@@ -87,31 +84,14 @@ printf '[Monitor]\r\nPROTECT_EVFILE=1\r\nGSS_THRESHOLD=7\r\nGSS_EVENT_ENABLE=1\r
 mapfile -t recordings < <(cd "$card/DATA" && ls | sort)
 [ ${#recordings[@]} -eq 5 ] || fail "the card holds ${#recordings[@]} recordings, not 5"
 
-xvfb_pid=""
-wm_pid=""
-program_pid=""
-outside=()
-cleanup() {
-  [ ${#outside[@]} -eq 0 ] || rm -rf "${outside[@]}"
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  XDG_RUNTIME_DIR="$work/pulse" pulseaudio --kill 2>/dev/null || true
-}
-trap cleanup EXIT
-
 # A sound server of our own with a null sink, whatever the caller has.
-XDG_RUNTIME_DIR="$work/pulse" pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
-  -L module-native-protocol-unix -L "module-null-sink sink_name=vm_null" \
-  --log-target=file:"$work/pulse.log" || fail "no PulseAudio server (see $work/pulse.log)"
-export PULSE_SERVER="unix:$work/pulse/pulse/native"
+start_pulse "$work/pulse" "$work/pulse.log" || fail "no PulseAudio server (see $work/pulse.log)"
 for _ in $(seq 100); do
   pactl info >/dev/null 2>&1 && break
   sleep 0.1
 done
 pactl set-default-sink vm_null >/dev/null 2>&1 || true
 
-. "$top/tools/xvfb.sh"
 if [ -n "$wm" ]; then
   start_xvfb 1366x768
   start_openbox
@@ -119,22 +99,8 @@ else
   start_xvfb
 fi
 
-(
-  cd "$card"
-  export HOME="$work/home"
-  export VELMORASTINE_DRIVES="E=$card:removable;C=$work"
-  export VELMORASTINE_REGISTRY="$work/registry"
-  export VELMORASTINE_MUTEX_DIR="$work"
-  export VELMORASTINE_PRESENTER_DUMP="$work/dump"
-  export VELMORASTINE_PRINTER=PDF
-  unset VELMORASTINE_DISPLAY VELMORASTINE_SCREEN WAYLAND_DISPLAY
-  # GTK and fontconfig keep their caches to the end of the process.
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-  # The one false vptr report from JavaScriptCore is spared (tools/test.sh).
-  export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}suppressions=$top/tools/ubsan.supp:print_stacktrace=1"
-  exec "$build/velmorastine" </dev/null >"$work/program.out" 2>&1
-) &
-program_pid=$!
+start_program "$card" "$work" "$work/program.out" HOME="$work/home" VELMORASTINE_PRESENTER_DUMP="$work/dump" \
+  VELMORASTINE_PRINTER=PDF "$asan_no_leaks" "$ubsan_suppressed"
 
 # --- helpers ---------------------------------------------------------------
 
@@ -510,7 +476,7 @@ step_copy() {
   # Paused: while a recording plays under the sanitizers and the dump, the
   # copy's progress gets no turn (see the report).
   ensure_paused "pause before copying"
-  outside+=("$target")
+  at_exit rm -rf "$target"
   for r in 0 1; do
     rows | awk -v i=$r '$1 == i && $7 == 0' | grep -q . && click_row $r check
   done
@@ -602,25 +568,10 @@ for row in "${steps[@]}"; do
   say "step $n: $name: ok"
 done
 
-xid=$(awk '$1 == "xid" { print $2 }' "$info")
-[ -n "$xid" ] || fail "the program did not say which X window is the main window"
-"$build/tools/xclose/xclose" "$xid"
-status=""
-for _ in $(seq 300); do
-  if ! kill -0 "$program_pid" 2>/dev/null; then
-    status=0
-    wait "$program_pid" || status=$?
-    break
-  fi
-  sleep 0.1
-done
-left=$program_pid
-program_pid=""
-if [ -z "$status" ]; then
-  program_pid=$left
-  command -v gdb >/dev/null && timeout 60 gdb -p "$left" -batch -ex "thread apply all bt" >"$work/hang.txt" 2>&1
+if ! close_program "$info" 30; then
+  dump_stacks "$work/hang.txt" || true
   fail "the program did not end within 30 s of the close (threads: $work/hang.txt)"
 fi
-[ "$status" = 0 ] || fail "the program ended with status $status (see $work/program.out)"
-grep -q "ERROR: AddressSanitizer\|runtime error:" "$work/program.out" && fail "sanitizer report (see $work/program.out)"
+[ "$program_status" = 0 ] || fail "the program ended with status $program_status (see $work/program.out)"
+sanitizer_report "$work/program.out" && fail "sanitizer report (see $work/program.out)"
 say "closed: status 0, no sanitizer report; ${#pending[@]} steps pending"

@@ -19,37 +19,24 @@ starts=${2:-10}
 work="$build/starts"
 
 fail() { echo "starts: FAILED: $*" >&2; exit 1; }
+. "$top/tools/lib.sh"
 
-for tool in Xvfb xdotool import; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (bash tools/setup.sh --test)"
-done
-for program in velmorastine regsvr32 tools/asfwriter/asfwriter; do
-  [ -x "$build/$program" ] || fail "$build/$program is not built"
-done
+require_tools Xvfb xdotool import
+require_built velmorastine regsvr32 tools/asfwriter/asfwriter
 
 rm -rf "$work"
 mkdir -p "$work/registry"
 card="$work/card"
 bash "$top/tools/make_card.sh" "$build" "$card"
 
-xvfb_pid=""
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-. "$top/tools/xvfb.sh"
+# A program that hung is not asked again at the exit.
+program_kill_signal=KILL
 start_xvfb
 
 # The threads of a hung program, for the report.
 stacks() {
-  local n=$1
-  if command -v gdb >/dev/null; then
-    timeout 60 gdb -p "$program_pid" -batch -ex "thread apply all bt" >"$work/stacks-$n.txt" 2>&1 || true
-    echo "starts: stacks of the hung program in $work/stacks-$n.txt" >&2
-  fi
+  dump_stacks "$work/stacks-$1.txt" && echo "starts: stacks of the hung program in $work/stacks-$1.txt" >&2
+  return 0
 }
 
 # Starts the program on CARD in the background (program_pid), its output in
@@ -59,36 +46,16 @@ start() {
   rm -rf "$work/dump"
   mkdir -p "$work/dump"
   rm -f "$card/Icon/Log.log"
-  (
-    cd "$card"
-    export VELMORASTINE_DRIVES="E=$card:removable;C=$work"
-    export VELMORASTINE_REGISTRY="$work/registry"
-    export VELMORASTINE_MUTEX_DIR="$work"
-    export VELMORASTINE_PRESENTER_DUMP="$work/dump"
-    unset VELMORASTINE_DISPLAY VELMORASTINE_SCREEN WAYLAND_DISPLAY
-    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-    exec "$build/velmorastine" </dev/null >"$work/program-$n.out" 2>&1
-  ) &
-  program_pid=$!
+  start_program "$card" "$work" "$work/program-$n.out" VELMORASTINE_PRESENTER_DUMP="$work/dump" "$asan_no_leaks"
 }
 
 # SIGTERM, then status 0 within SECONDS and the log saved by the close.
 stop() {
   local card=$1 n=$2 seconds=$3
   kill -TERM "$program_pid"
-  status=""
-  for _ in $(seq $((seconds * 10))); do
-    if ! kill -0 "$program_pid" 2>/dev/null; then
-      status=0
-      wait "$program_pid" || status=$?
-      break
-    fi
-    sleep 0.1
-  done
-  [ -n "$status" ] || { stacks "$n-close"; fail "start $n: the program did not end within $seconds s of SIGTERM"; }
-  program_pid=""
-  [ "$status" = 0 ] || fail "start $n: the program ended with status $status (see $work/program-$n.out)"
-  if grep -q "ERROR: AddressSanitizer\|runtime error:" "$work/program-$n.out"; then
+  wait_program "$seconds" || { stacks "$n-close"; fail "start $n: the program did not end within $seconds s of SIGTERM"; }
+  [ "$program_status" = 0 ] || fail "start $n: the program ended with status $program_status (see $work/program-$n.out)"
+  if sanitizer_report "$work/program-$n.out"; then
     fail "start $n: sanitizer report (see $work/program-$n.out)"
   fi
   grep -q "Application \[Velmorastine\] END!" "$card/Icon/Log.log" 2>/dev/null ||

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the thread tests under ThreadSanitizer, then a short bounded fuzz run.
+# then the thread tests under ThreadSanitizer; builds the libraries with every
+# file compiled on its own; then a short bounded fuzz run.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -12,35 +13,14 @@ export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 bash tools/format_check.sh
 jobs=$(nproc)
 
+. tools/lib.sh
 # A private PulseAudio server with a null sink for the sound smoke test
 # (tests/backends_media skips it when no server answers).
-pulse_dir=$(mktemp -d)
-# --kill returns before the server has gone: removing its folder while it
-# still tidies up there can fail, and a failing trap would fail the run.
-stop_pulse() {
-  local pid
-  pid=$(cat "$pulse_dir/pulse/pid" 2>/dev/null || true)
-  XDG_RUNTIME_DIR="$pulse_dir" pulseaudio --kill 2>/dev/null || true
-  for _ in $(seq 50); do
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  rm -rf "$pulse_dir" || true
-}
-if command -v pulseaudio >/dev/null 2>&1 &&
-   XDG_RUNTIME_DIR="$pulse_dir" pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
-     -L module-native-protocol-unix -L "module-null-sink sink_name=vm_null" --log-target=file:"$pulse_dir/log" 2>/dev/null; then
-  export PULSE_SERVER="unix:$pulse_dir/pulse/native"
-  trap stop_pulse EXIT
-fi
+start_pulse 2>/dev/null || true
 
-# UndefinedBehaviorSanitizer keeps all its checks, vptr included, on our code.
-# One place is spared by a suppression (tools/ubsan.supp), not by switching
-# the check off: JavaScriptCore, built without RTTI, releases its shared_ptrs
-# through the copy of libstdc++'s control-block code (std::_Sp_counted_base)
-# that our program exports, where the vptr check cannot see its types and
-# reports falsely after a few changes of row. The smoke scripts set the same.
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}suppressions=$top/tools/ubsan.supp:print_stacktrace=1"
+# The one false vptr report of UndefinedBehaviorSanitizer is spared
+# (tools/lib.sh says why); the smoke scripts set the same.
+export "$ubsan_suppressed"
 
 cmake -S . -B build/asan -DVM_SANITIZE=address,undefined >/dev/null
 cmake --build build/asan -j "$jobs"
@@ -60,6 +40,12 @@ bash tools/smoke_walk.sh build/asan --wm
 cmake -S . -B build/tsan -DVM_SANITIZE=thread >/dev/null
 cmake --build build/tsan -j "$jobs"
 (cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure --timeout 300 -j "$jobs" -R Thread)
+
+# The libraries without the unity batches and the precompiled headers, which
+# can lend a file an include it lacks: each file must compile as written.
+# The default build type, and nothing runs: a check of the includes alone.
+cmake -S . -B build/plain -DVM_UNITY_BUILD=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
+cmake --build build/plain -j "$jobs" --target vm_core vm_platform vm_backends
 
 if [ -x tools/fuzz.sh ] || [ -f tools/fuzz.sh ]; then
   bash tools/fuzz.sh --short
