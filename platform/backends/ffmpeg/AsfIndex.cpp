@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -277,20 +278,47 @@ bool ReadPacket(const std::uint8_t* packet, std::uint32_t size, std::uint64_t po
 // neither smaller nor larger ones (32 KiB to 1 MiB) walked faster.
 constexpr std::size_t kBlockBytes = 128u << 10;
 
+// A run's buffer, mapped for the walk alone: freed to the heap of a helper
+// thread, it would stay counted in the program's memory after the walk.
+class Block {
+public:
+    explicit Block(std::size_t size)
+        : size_(size), map_(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))
+    {
+    }
+    ~Block()
+    {
+        if (map_ != MAP_FAILED)
+            munmap(map_, size_);
+    }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+
+    // Null when no memory could be had.
+    std::uint8_t* Data() const { return map_ != MAP_FAILED ? static_cast<std::uint8_t*>(map_) : nullptr; }
+
+private:
+    std::size_t size_;
+    void* map_;
+};
+
 // The run's packets; false for a layout not taken or a read that failed or
 // came short (a card pulled, an I/O error, a file cut since it was measured).
 bool WalkPackets(int fd, const Layout& layout, int stream, Run& run)
 {
     const std::uint64_t perBlock = std::max<std::uint64_t>(1, kBlockBytes / layout.packetSize);
-    std::vector<std::uint8_t> block(static_cast<std::size_t>(perBlock * layout.packetSize));
+    const Block buffer(static_cast<std::size_t>(perBlock * layout.packetSize));
+    std::uint8_t* const block = buffer.Data();
+    if (block == nullptr)
+        return false;
     for (std::uint64_t first = run.begin; first < run.end; first += perBlock) {
         const std::uint64_t count = std::min(perBlock, run.end - first);
         const std::uint64_t at = layout.firstPacket + first * layout.packetSize;
-        if (!ReadAt(fd, at, block.data(), static_cast<std::size_t>(count * layout.packetSize)))
+        if (!ReadAt(fd, at, block, static_cast<std::size_t>(count * layout.packetSize)))
             return false;
         for (std::uint64_t i = 0; i < count; ++i) {
             const std::uint64_t offset = i * layout.packetSize;
-            if (!ReadPacket(block.data() + offset, layout.packetSize, at + offset, layout, stream, run))
+            if (!ReadPacket(block + offset, layout.packetSize, at + offset, layout, stream, run))
                 return false;
         }
     }
