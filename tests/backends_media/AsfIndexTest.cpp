@@ -268,24 +268,44 @@ TEST_F(AsfIndexTest, WhatItDoesNotTakeIsLeftToTheDemuxer)
 }
 
 // A file cut after it was measured (a card pulled mid-read) fails the
-// walk at the first page gone, as a failed read does, and nothing else.
-TEST_F(AsfIndexTest, PagesGoneWhileReadEndTheWalk)
+// walk, whichever run meets the cut and wherever it falls: at the start of
+// the packets, on a page, in the middle of a packet, or with only the last
+// byte gone (a short read must not pass for a whole one).
+TEST_F(AsfIndexThreadTest, ReadsCutShortEndTheWalk)
 {
     const asfwriter::Bytes good = asfwriter::SampleRecordingBytes(Sample(3, 10));
-    const std::string path = Write("r.asf", good);
-    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    std::vector<ffmpeg::IndexEntry> ours;
-    ASSERT_TRUE(ffmpeg::detail::ReadAsfIndexOf(fd, static_cast<std::int64_t>(good.size()), 1, ours));
-    // At a page's start: the next packet lies wholly in pages that are gone.
-    const off_t cut = static_cast<off_t>(good.size() / 4) & ~off_t{4095};
-    ASSERT_GT(cut, 4096);
-    ASSERT_EQ(ftruncate(fd, cut), 0);
-    EXPECT_FALSE(ffmpeg::detail::ReadAsfIndexOf(fd, static_cast<std::int64_t>(good.size()), 1, ours));
-    EXPECT_TRUE(ours.empty());
-    close(fd);
-    // And the next walk is guarded as the first.
-    EXPECT_FALSE(ffmpeg::ReadAsfIndex(path, 1, ours));
+    const auto size = static_cast<std::int64_t>(good.size());
+    const off_t firstPacket = static_cast<off_t>(Le(good, 16, 8) + 50);
+    const off_t packet = asfwriter::DefaultPacketSize;
+    const struct {
+        const char* name;
+        off_t cut;
+    } cases[] = {
+        {"before the first packet", firstPacket},
+        {"at a page early on", (size / 4) & ~off_t{4095}},
+        {"in the middle of a packet", firstPacket + 37 * packet + packet / 2},
+        {"in the middle of the file", firstPacket + (size - firstPacket) / packet / 2 * packet},
+        {"the last byte", size - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("r.asf", good);
+        const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        std::vector<ffmpeg::IndexEntry> ours;
+        ASSERT_TRUE(ffmpeg::detail::ReadAsfIndexOf(fd, size, 1, ours));
+        ASSERT_GT(c.cut, 0);
+        ASSERT_EQ(ftruncate(fd, c.cut), 0);
+        for (unsigned runs : {0u, 1u, 2u, 3u, 6u}) {
+            SCOPED_TRACE(runs);
+            ours = {{1, 2, true}};
+            EXPECT_FALSE(ffmpeg::detail::ReadAsfIndexOf(fd, size, 1, ours, runs));
+            EXPECT_TRUE(ours.empty());
+        }
+        close(fd);
+        // Measured afresh, the cut file is left to the demuxer too.
+        EXPECT_FALSE(ffmpeg::ReadAsfIndex(path, 1, ours));
+    }
 }
 
 } // namespace

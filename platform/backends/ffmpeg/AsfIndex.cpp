@@ -1,14 +1,9 @@
 #include "platform/backends/ffmpeg/AsfIndex.h"
 
 #include <algorithm>
-#include <atomic>
-#include <csetjmp>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
-#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -279,67 +274,58 @@ bool ReadPacket(const std::uint8_t* packet, std::uint32_t size, std::uint64_t po
     return true;
 }
 
-// A page of a mapped file that cannot be read (a card pulled, an I/O error)
-// raises SIGBUS at the read. During a walk the handler ends the walk, which
-// then fails as a failed read does; any other SIGBUS goes back to the action
-// before ours, under which the fault happens again.
-thread_local sigjmp_buf* tWalk = nullptr;
-struct sigaction gPreviousBusAction;
+// Packets are read in blocks of about this size, into one buffer per run:
+// neither smaller nor larger ones (32 KiB to 1 MiB) walked faster.
+constexpr std::size_t kBlockBytes = 128u << 10;
 
-void OnBusError(int, siginfo_t*, void*)
-{
-    if (sigjmp_buf* walk = tWalk) {
-        tWalk = nullptr;
-        siglongjmp(*walk, 1);
+// A run's buffer, mapped for the walk alone: freed to the heap of a helper
+// thread, it would stay counted in the program's memory after the walk.
+class Block {
+public:
+    explicit Block(std::size_t size)
+        : size_(size), map_(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))
+    {
     }
-    sigaction(SIGBUS, &gPreviousBusAction, nullptr);
-}
+    ~Block()
+    {
+        if (map_ != MAP_FAILED)
+            munmap(map_, size_);
+    }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
 
-void GuardBusErrors()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction action {};
-        action.sa_sigaction = OnBusError;
-        action.sa_flags = SA_SIGINFO;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGBUS, &action, &gPreviousBusAction);
-    });
-}
+    // Null when no memory could be had.
+    std::uint8_t* Data() const { return map_ != MAP_FAILED ? static_cast<std::uint8_t*>(map_) : nullptr; }
 
-// The run's packets of the mapped file; false for a layout not taken or a
-// page that could not be read. Nothing with a destructor lives in this
-// frame: a bus error leaves it by siglongjmp.
-bool WalkPackets(const std::uint8_t* file, const Layout& layout, int stream, Run& run)
+private:
+    std::size_t size_;
+    void* map_;
+};
+
+// The run's packets; false for a layout not taken or a read that failed or
+// came short (a card pulled, an I/O error, a file cut since it was measured).
+bool WalkPackets(int fd, const Layout& layout, int stream, Run& run)
 {
-    sigjmp_buf walk;
-    if (sigsetjmp(walk, 1) != 0)
+    const std::uint64_t perBlock = std::max<std::uint64_t>(1, kBlockBytes / layout.packetSize);
+    const Block buffer(static_cast<std::size_t>(perBlock * layout.packetSize));
+    std::uint8_t* const block = buffer.Data();
+    if (block == nullptr)
         return false;
-    tWalk = &walk;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    bool ok = true;
-    for (std::uint64_t i = run.begin; i < run.end && ok; ++i) {
-        const std::uint64_t at = layout.firstPacket + i * layout.packetSize;
-        ok = ReadPacket(file + at, layout.packetSize, at, layout, stream, run);
+    for (std::uint64_t first = run.begin; first < run.end; first += perBlock) {
+        const std::uint64_t count = std::min(perBlock, run.end - first);
+        const std::uint64_t at = layout.firstPacket + first * layout.packetSize;
+        if (!ReadAt(fd, at, block, static_cast<std::size_t>(count * layout.packetSize)))
+            return false;
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const std::uint64_t offset = i * layout.packetSize;
+            if (!ReadPacket(block + offset, layout.packetSize, at + offset, layout, stream, run))
+                return false;
+        }
     }
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    tWalk = nullptr;
-    return ok;
+    return true;
 }
 
-void WalkRun(const std::uint8_t* file, const Layout& layout, int stream, Run& run)
-{
-    run.ok = WalkPackets(file, layout, stream, run);
-    // The run lets go of the pages wholly its own: side by side, the runs
-    // take down their mappings in a fraction of the time one unmapping of
-    // the whole takes after them (the pages at the runs' ends go with it).
-    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto at = reinterpret_cast<std::uintptr_t>(file);
-    const std::uintptr_t from = (at + layout.firstPacket + run.begin * layout.packetSize + page - 1) / page * page;
-    const std::uintptr_t to = (at + layout.firstPacket + run.end * layout.packetSize) / page * page;
-    if (to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-}
+void WalkRun(int fd, const Layout& layout, int stream, Run& run) { run.ok = WalkPackets(fd, layout, stream, run); }
 
 // The runs in order, as one walk of every packet would have gone.
 bool Join(std::vector<Run>& runs, std::vector<IndexEntry>& out)
@@ -405,17 +391,11 @@ bool ReadAsfIndexOf(int fd, std::int64_t fileSize, int streamNumber, std::vector
     Layout layout;
     if (fd < 0 || fileSize < 0 || streamNumber < 1 || streamNumber > 127 || !ReadLayout(fd, fileSize, layout))
         return false;
-    // Mapped, not read: only the pages are looked at, nothing is copied.
-    void* map = mmap(nullptr, static_cast<std::size_t>(fileSize), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (map == MAP_FAILED)
-        return false;
-    madvise(map, static_cast<std::size_t>(fileSize), MADV_SEQUENTIAL);
-    GuardBusErrors();
+    // From a card: read ahead the more.
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     // The packets are shared out in runs walked side by side: the walk
-    // costs page faults more than parsing, and those go in parallel, as do
-    // the runs' letting go of their pages. (One unmapping of the whole at
-    // the end costs less than each run unmapping its part: each unmapping
-    // takes the whole mapping's lock.)
+    // costs the copies out of the page cache more than parsing, and those
+    // go in parallel.
     if (runs == 0)
         runs = RunsFor(layout.packets);
     runs = static_cast<unsigned>(std::clamp<std::uint64_t>(layout.packets, 1, runs));
@@ -424,23 +404,21 @@ bool ReadAsfIndexOf(int fd, std::int64_t fileSize, int streamNumber, std::vector
         parts[k].begin = layout.packets * k / runs;
         parts[k].end = layout.packets * (k + 1) / runs;
     }
-    const auto* file = static_cast<const std::uint8_t*>(map);
     std::vector<std::thread> helpers;
     helpers.reserve(runs - 1);
     for (unsigned k = 1; k < runs; ++k) {
         try {
-            helpers.emplace_back(WalkRun, file, std::cref(layout), streamNumber, std::ref(parts[k]));
+            helpers.emplace_back(WalkRun, fd, std::cref(layout), streamNumber, std::ref(parts[k]));
         } catch (const std::system_error&) {
             // No thread to be had: this one walks the rest.
             for (unsigned r = k; r < runs; ++r)
-                WalkRun(file, layout, streamNumber, parts[r]);
+                WalkRun(fd, layout, streamNumber, parts[r]);
             break;
         }
     }
-    WalkRun(file, layout, streamNumber, parts[0]);
+    WalkRun(fd, layout, streamNumber, parts[0]);
     for (std::thread& t : helpers)
         t.join();
-    munmap(map, static_cast<std::size_t>(fileSize));
     const bool ok = Join(parts, out);
     if (!ok)
         out.clear();

@@ -1,8 +1,8 @@
 // The presentation index of one ASF stream, read straight from the data
 // packets instead of through the demuxer: the demuxer copies every payload
-// of the file, this maps the file and looks at the packets' headers only.
-// A page that cannot be read (a card pulled, an I/O error) ends the walk as
-// a failed read would.
+// of the file into a packet of its own, this reads the file in blocks into
+// one buffer and looks at the packets' headers only. A read that fails or
+// comes short (a card pulled, an I/O error) ends the walk: it answers false.
 //
 // It takes the layout recorders write, and only that: a header with one
 // packet size and a Data Object that ends on a packet boundary at the end
