@@ -60,16 +60,8 @@ std::size_t StartReadAhead(Search& s, std::size_t size, std::size_t limit, bool 
 ReadAhead* StreamReadAhead(Search& s, const ReadPlan& plan, off_t folderSize);
 std::size_t FinishStreamedReadAhead(Search& s, const ReadPlan& plan, WhenRead whenRead, std::u16string_view pattern);
 
-std::mutex& SearchMutex()
-{
-    static std::mutex m;
-    return m;
-}
-std::set<Search*>& LiveSearches() // guarded by SearchMutex
-{
-    static std::set<Search*> live;
-    return live;
-}
+std::mutex& SearchMutex() { return win::detail::LiveSearches<Search>::Mutex(); }
+std::set<Search*>& LiveSearches() { return win::detail::LiveSearches<Search>::Of(); } // guarded by SearchMutex
 
 // Builds the snapshot; 0 or the error code. With a plan, a large folder's
 // files are read ahead as they are listed.

@@ -24,16 +24,8 @@ struct Search {
     size_t next = 0;
 };
 
-std::mutex& SearchMutex()
-{
-    static std::mutex m;
-    return m;
-}
-std::set<Search*>& LiveSearches() // guarded by SearchMutex
-{
-    static std::set<Search*> live;
-    return live;
-}
+std::mutex& SearchMutex() { return detail::LiveSearches<Search>::Mutex(); }
+std::set<Search*>& LiveSearches() { return detail::LiveSearches<Search>::Of(); } // guarded by SearchMutex
 
 // Builds the snapshot; 0 or the error code. The folder is listed with
 // readdir and closed again: the stand-in reads nothing below it later.

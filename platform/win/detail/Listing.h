@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -102,6 +104,22 @@ DWORD BeginListing(std::u16string_view path, Listing& listing, ListingStart& sta
 // room. Whether the entry was listed (last in `listing.entries`).
 bool TakeListed(Listing& listing, std::u16string_view pattern, std::string_view host, unsigned char type,
                 bool namesAndKinds, std::u16string& wide);
+
+// The searches of one kind (its record type) whose handles are live: each
+// kind refuses the other's handles, as the handles of every other kind.
+template <typename Search>
+struct LiveSearches {
+    static std::mutex& Mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::set<Search*>& Of() // guarded by Mutex()
+    {
+        static std::set<Search*> live;
+        return live;
+    }
+};
 
 // Sorts the entries: "." and ".." first, then by name without regard to
 // case, then by code unit. 0, or ERROR_FILE_NOT_FOUND for none.
