@@ -76,48 +76,6 @@ bool ReadAhead::Allocate(std::size_t count, std::size_t size, std::size_t nameBy
     return true;
 }
 
-std::uint32_t ReadAhead::Add(std::string_view host)
-{
-    if (added == capacity || host.size() >= nameRoom - namesUsed) {
-        full = true;
-        return 0;
-    }
-    new (&slots[added]) Slot();
-    bytes[added * size] = 0;
-    nameAt[added] = static_cast<std::uint32_t>(namesUsed);
-    std::memcpy(names + namesUsed, host.data(), host.size());
-    names[namesUsed + host.size()] = '\0';
-    namesUsed += host.size() + 1;
-    return static_cast<std::uint32_t>(++added);
-}
-
-void ReadAhead::Publish(bool last)
-{
-    published.store(added | (last ? kLast : 0), std::memory_order_release);
-    published.notify_all();
-}
-
-bool ReadAhead::AwaitPublished(std::size_t k) const
-{
-    for (std::uint64_t v = published.load(std::memory_order_acquire);; v = published.load(std::memory_order_acquire)) {
-        if ((v & ~kLast) > k)
-            return true;
-        if ((v & kLast) != 0 || stop.load(std::memory_order_relaxed))
-            return false;
-        published.wait(v, std::memory_order_acquire);
-    }
-}
-
-void ReadAhead::Prefetch(std::size_t k) const
-{
-    __builtin_prefetch(&slots[k]);
-    const std::uint8_t* from = bytes + k * size;
-    const std::uint8_t* to = from + size;
-    for (const std::uint8_t* line = from; line < to && line < from + 256; line += 64)
-        __builtin_prefetch(line);
-    __builtin_prefetch(to - 1);
-}
-
 void ReadAhead::Stop()
 {
     stop.store(true, std::memory_order_relaxed);

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -61,14 +63,49 @@ struct ReadAhead {
     bool Allocate(std::size_t count, std::size_t size, std::size_t nameBytes);
     // Adds the file named `host` (below the search's folder); its slot + 1,
     // or 0 when there is no room. Seen by the helpers once published.
-    std::uint32_t Add(std::string_view host);
+    std::uint32_t Add(std::string_view host)
+    {
+        if (added == capacity || host.size() >= nameRoom - namesUsed) {
+            full = true;
+            return 0;
+        }
+        new (&slots[added]) Slot();
+        bytes[added * size] = 0;
+        nameAt[added] = static_cast<std::uint32_t>(namesUsed);
+        std::memcpy(names + namesUsed, host.data(), host.size());
+        names[namesUsed + host.size()] = '\0';
+        namesUsed += host.size() + 1;
+        return static_cast<std::uint32_t>(++added);
+    }
     // Hands the slots added so far to the helpers; `last` when no more come.
-    void Publish(bool last);
+    void Publish(bool last)
+    {
+        published.store(added | (last ? kLast : 0), std::memory_order_release);
+        published.notify_all();
+    }
     // Whether slot k is there to read; waits while it may still come.
-    bool AwaitPublished(std::size_t k) const;
+    bool AwaitPublished(std::size_t k) const
+    {
+        for (std::uint64_t v = published.load(std::memory_order_acquire);;
+             v = published.load(std::memory_order_acquire)) {
+            if ((v & ~kLast) > k)
+                return true;
+            if ((v & kLast) != 0 || stop.load(std::memory_order_relaxed))
+                return false;
+            published.wait(v, std::memory_order_acquire);
+        }
+    }
     const char* NameOf(std::size_t k) const { return names + nameAt[k]; }
     // Slot k's state, result and bytes into the cache.
-    void Prefetch(std::size_t k) const;
+    void Prefetch(std::size_t k) const
+    {
+        __builtin_prefetch(&slots[k]);
+        const std::uint8_t* from = bytes + k * size;
+        const std::uint8_t* to = from + size;
+        for (const std::uint8_t* line = from; line < to && line < from + 256; line += 64)
+            __builtin_prefetch(line);
+        __builtin_prefetch(to - 1);
+    }
     // Stops the helpers, and frees those waiting for slots to come.
     void Stop();
     void JoinHelpers();

@@ -74,7 +74,10 @@ bool Glob(std::u16string_view p, std::u16string_view s)
 
 bool Matches(std::u16string_view pattern, std::u16string_view name)
 {
-    if (pattern == u"*" || pattern == u"*.*")
+    // "*" and "*.*" take every name; told apart by their characters, as
+    // this runs once a name.
+    if (!pattern.empty() && pattern[0] == u'*' &&
+        (pattern.size() == 1 || (pattern.size() == 3 && pattern[1] == u'.' && pattern[2] == u'*')))
         return true;
     if (Glob(pattern, name))
         return true;
