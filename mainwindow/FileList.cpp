@@ -10,6 +10,7 @@
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
+#include "platform/scan/FolderSearch.h"
 #include "platform/win/FileTime.h"
 #include "platform/win/Messages.h"
 #include "playback/VideoView.h"
@@ -205,13 +206,13 @@ constexpr std::uint64_t kYear10000 =
 
 // As the scan takes a file: read, of a size above 0 as the recorder's rule
 // reads it, with a path the 8-bit buffer holds.
-bool IsTaken(const win::ReadAheadFiles::File& f, std::u16string_view prefix, bool prefixAscii)
+bool IsTaken(const scan::ReadAheadFiles::File& f, std::u16string_view prefix, bool prefixAscii)
 {
     return f.got >= 0 && static_cast<std::int32_t>(static_cast<std::uint32_t>(f.size)) > 0 &&
         FitsPathBuffer(prefix, prefixAscii, f.name);
 }
 
-std::uint64_t CreationOf(const win::ReadAheadFiles::File& f)
+std::uint64_t CreationOf(const scan::ReadAheadFiles::File& f)
 {
     std::uint64_t creation = 0;
     std::uint64_t duration = 0;
@@ -220,12 +221,12 @@ std::uint64_t CreationOf(const win::ReadAheadFiles::File& f)
 }
 
 // The first by the date texts, then the names; empty when none is taken.
-std::u16string_view FirstByText(const win::ReadAheadFiles& files, std::u16string_view prefix, bool prefixAscii)
+std::u16string_view FirstByText(const scan::ReadAheadFiles& files, std::u16string_view prefix, bool prefixAscii)
 {
     Digits firstDate;
     std::u16string_view firstName;
     for (std::size_t k = 0; k < files.Count(); ++k) {
-        const win::ReadAheadFiles::File f = files.At(k);
+        const scan::ReadAheadFiles::File f = files.At(k);
         if (!IsTaken(f, prefix, prefixAscii))
             continue;
         const Digits date = DateDigits(CreationOf(f));
@@ -240,7 +241,7 @@ std::u16string_view FirstByText(const win::ReadAheadFiles& files, std::u16string
 
 } // namespace
 
-std::u16string FirstRecordingOf(const win::ReadAheadFiles& files)
+std::u16string FirstRecordingOf(const scan::ReadAheadFiles& files)
 {
     const std::u16string_view pattern = files.Pattern();
     const std::size_t slash = pattern.rfind(u'\\');
@@ -253,7 +254,7 @@ std::u16string FirstRecordingOf(const win::ReadAheadFiles& files)
     std::uint64_t firstSeconds = 0;
     std::u16string_view firstName;
     for (std::size_t k = 0; k < files.Count(); ++k) {
-        const win::ReadAheadFiles::File f = files.At(k);
+        const scan::ReadAheadFiles::File f = files.At(k);
         if (!IsTaken(f, prefix, prefixAscii))
             continue;
         const std::uint64_t creation = CreationOf(f);
@@ -272,7 +273,7 @@ std::u16string FirstRecordingOf(const win::ReadAheadFiles& files)
 
 namespace {
 
-void PrefetchFirstRecording(const win::ReadAheadFiles& files)
+void PrefetchFirstRecording(const scan::ReadAheadFiles& files)
 {
     const std::u16string path = FirstRecordingOf(files);
     if (!path.empty())
@@ -284,8 +285,8 @@ void PrefetchFirstRecording(const win::ReadAheadFiles& files)
 void PrepareScan(const UnicodeString& folder)
 {
     if (!folder.IsEmpty() && IsDriveReady(folder))
-        win::PrepareSearch((folder + u"\\*.*").view(), win::FindDetail::NamesAndKinds, kHeadBytes, ScanFileLimit,
-                           IsRecordingNameView, PrefetchFirstRecording);
+        scan::PrepareSearch((folder + u"\\*.*").view(), scan::Detail::NamesAndKinds, kHeadBytes, ScanFileLimit,
+                            IsRecordingNameView, PrefetchFirstRecording);
 }
 
 TFileList::~TFileList() { ClearFileList(this); }
@@ -299,13 +300,13 @@ void TFileList::CreateList(const UnicodeString& folder, std::int32_t depth)
         win::WIN32_FIND_DATAW entry;
         const UnicodeString pattern = folder + u"\\*.*";
         // Names and kinds only: each recording's size comes from its own open.
-        search = win::FindFirstFileW(pattern.c_str(), &entry, win::FindDetail::NamesAndKinds);
+        search = scan::FindFirst(pattern.c_str(), &entry, scan::Detail::NamesAndKinds);
         if (search == win::INVALID_HANDLE_VALUE)
             return;
         // The header bytes of the recordings this level may take are read
         // ahead, side by side, while the loop below goes through the names.
-        win::ReadAheadFoundFiles(search, kHeadBytes, ScanFileCount < ScanFileLimit ? ScanFileLimit - ScanFileCount : 0,
-                                 IsRecordingNameView);
+        scan::ReadAheadFoundFiles(search, kHeadBytes, ScanFileCount < ScanFileLimit ? ScanFileLimit - ScanFileCount : 0,
+                                  IsRecordingNameView);
         --depth;
         const UnicodeString prefix = folder + u"\\";
         const bool prefixAscii = IsAscii(prefix.view());
@@ -339,7 +340,7 @@ void TFileList::CreateList(const UnicodeString& folder, std::int32_t depth)
             // one short read, no second lookup of the path; the open also
             // tells the entry's size.
             std::uint8_t head[kHeadBytes] = {};
-            const long got = win::ReadFoundFile(search, head, sizeof head, &entry);
+            const long got = scan::ReadFoundFile(search, head, sizeof head, &entry);
             if (got < 0)
                 continue;
             // The size as the recorder's rule reads it: the low 32 bits
@@ -358,12 +359,12 @@ void TFileList::CreateList(const UnicodeString& folder, std::int32_t depth)
             record->Deleted = 0;
             record->PlayedImage = -1;
             Add(record);
-        } while (win::FindNextFileW(search, &entry));
+        } while (scan::FindNext(search, &entry));
     } catch (rtl::Exception& e) {
         LogException(u"TFileList::CreateList", e);
     }
     if (search != win::INVALID_HANDLE_VALUE)
-        win::FindClose(search);
+        scan::FindClose(search);
 }
 
 void ClearFileList(TFileList* list) { ClearContainerList<TFindData>(list); }

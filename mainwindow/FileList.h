@@ -19,6 +19,7 @@
 
 #include "mainwindow/RecordText.h"
 #include "platform/rtl/UnicodeString.h"
+#include "platform/scan/ReadAheadFiles.h"
 #include "platform/win/FindFile.h"
 #include "tracks/ContainerList.h"
 
@@ -73,7 +74,7 @@ UnicodeString RecordingFolderOf(const UnicodeString& programFolder);
 void PrepareScan(const UnicodeString& folder);
 // The full path of the recording the scan's sort would put first among the
 // files a prepared search read, by the scan's rules; empty for none.
-std::u16string FirstRecordingOf(const win::ReadAheadFiles& files);
+std::u16string FirstRecordingOf(const scan::ReadAheadFiles& files);
 
 // Deletes every record and empties the list.
 void ClearFileList(TFileList* list);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Keeps the layers' includes one way: nothing in platform/ includes the
 # program's code (app/, tracks/, playback/, mainwindow/, codec/, recorder/,
-# resources/, tests/, tools/); platform/rtl includes nothing of the layer
-# but rtl and host; platform/host nothing but host. Prints each offending
-# line and fails.
+# resources/, tests/, tools/); platform/scan (the recording scan's folder
+# search) includes nothing of the layer but scan, win, rtl and host;
+# platform/win nothing of scan; platform/rtl nothing but rtl and host;
+# platform/host nothing but host. Prints each offending line and fails.
 set -uo pipefail
 top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$top" || exit 2
@@ -18,6 +19,8 @@ check() { # what, folder, extended regex of forbidden includes
   fi
 }
 check "platform/ includes program code" platform '(app|tracks|playback|mainwindow|codec|recorder|resources|tests|tools)/'
-check "platform/rtl includes more of the layer than rtl and host" platform/rtl 'platform/(win|vcl|media|chart|browser|mixer|backends)/'
-check "platform/host includes more of the layer than host" platform/host 'platform/(rtl|win|vcl|media|chart|browser|mixer|backends)/'
+check "platform/scan includes more of the layer than scan, win, rtl and host" platform/scan 'platform/(vcl|media|chart|browser|mixer|backends)/'
+check "platform/win includes the scan above it" platform/win 'platform/scan/'
+check "platform/rtl includes more of the layer than rtl and host" platform/rtl 'platform/(win|scan|vcl|media|chart|browser|mixer|backends)/'
+check "platform/host includes more of the layer than host" platform/host 'platform/(rtl|win|scan|vcl|media|chart|browser|mixer|backends)/'
 exit $status

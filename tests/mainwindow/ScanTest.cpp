@@ -10,6 +10,7 @@
 
 #include "app/ProgBar.h"
 #include "platform/media/FrameSource.h"
+#include "platform/scan/FolderSearch.h"
 #include "platform/win/FindFile.h"
 #include "platform/win/MessageWindow.h"
 #include "tests/support/PrefetchRecorder.h"
@@ -250,7 +251,7 @@ TEST_F(ScanTest, ThePreparedScanFetchesTheRecordingTheSortPutsFirst)
                 WriteHeaderOnly(name, t + static_cast<std::uint64_t>(i + 10) * kMinute, kSecond);
             }
             PrepareScan(u"E:\\DATA");
-            win::detail::WaitForPreparedSearch();
+            scan::detail::WaitForPreparedSearch();
             const std::vector<std::string> fetched = recorder.Take();
             Scan();
             list.Sort(CompareFindData);

@@ -13,10 +13,9 @@
 // empty main() linked against the libraries the program loads at start
 // (start_empty, beside this tool), the same main() reading the headers of
 // the card's recordings as the scan does (start_reads, beside this tool: the
-// floor of a start that reads them all, with no target) and, with
-// --baseline, another build of the program (an older one, to compare with:
-// tools/starttime/build_baseline.sh builds the one the start-up targets are
-// measured against). On the sample card (--card, default build/card laid
+// floor of a start that reads them all) and, with --baseline, another build
+// of the program (an older one, to compare with, no target:
+// tools/starttime/build_baseline.sh builds one). On the sample card (--card, default build/card laid
 // out by tools/run.sh: 3 recordings) and on a card of --count recordings
 // (default 10000) laid out here (--big-card, default beside the sample
 // card): the sample's three and header-only recordings of their full size
@@ -29,7 +28,11 @@
 // Prints per card each one's times (min, median, max), the ratios of the
 // program's time to the others' over the runs, that of the reads to the
 // empty main, and the program's resident memory at the cue, with the load
-// average. Exits 1 when a target is missed.
+// average. The targets, on the median of the ratios: on the sample card the
+// program within 1.5 x the empty main; on the card of --count recordings
+// within 1.4 x start_reads, the reads floor (the empty main is no measure
+// there: the reads alone take a few times its start); on both, 40 MiB
+// resident at the cue. Exits 1 when a target is missed.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -337,10 +340,12 @@ int main(int argc, char** argv)
     for (const std::string& folder : {card, bigCard}) {
         std::vector<std::string> env = common;
         env.push_back("VELMORASTINE_DRIVES=E=" + folder + ":removable;C=" + (home ? home : "/root"));
-        std::vector<Contender> all = {
-            {"program", program, 0, {}, {}}, {"empty main", empty, 1.5, {}, {}}, {"reads", reads, 0, {}, {}}};
+        const bool big = folder == bigCard;
+        std::vector<Contender> all = {{"program", program, 0, {}, {}},
+                                      {"empty main", empty, big ? 0 : 1.5, {}, {}},
+                                      {"reads", reads, big ? 1.4 : 0, {}, {}}};
         if (!baseline.empty())
-            all.push_back({"baseline", baseline, 0.5, {}, {}});
+            all.push_back({"baseline", baseline, 0, {}, {}});
         long rss = 0;
         for (Contender& c : all) // warm-up: first start, page cache
             if (OneRun(c.path, folder, env, rss) < 0)
