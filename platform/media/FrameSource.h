@@ -80,8 +80,8 @@ public:
     // renderer draws a picture into pixels that show. The default draws the
     // native picture (DrawFrame) and scales it (ScaleFrame); a decoder
     // scales once from the decoded picture, and where it cannot it may call
-    // the default. False, the target untouched, when the picture cannot be
-    // had or `source` is not inside it.
+    // the default. False when the picture cannot be had or `source` is not
+    // inside it.
     virtual bool DrawScaled(const FrameRequest& request, const ScaledTarget& target);
     // Gets the request's picture ready (a decoder decodes it and keeps it),
     // so that drawing the same request later only converts it. False when
