@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <string>
 
 #include "platform/win/PathResolver.h"
@@ -55,7 +56,16 @@ std::int64_t FrameSource::FrameNumber(const SourceStream& stream, REFERENCE_TIME
     return FrameNumberAt(stream, position);
 }
 
-bool FrameSource::DrawScaled(const FrameRequest&, const ScaledTarget&) { return false; }
+bool FrameSource::DrawScaled(const FrameRequest& request, const ScaledTarget& target)
+{
+    // Reused from picture to picture: a thread draws one at a time.
+    thread_local Frame native;
+    if (!DrawFrame(request, native))
+        return false;
+    if (native.width != request.width || native.height != request.height)
+        return false; // a source that drew the wrong size is ignored
+    return ScaleFrame(native, target);
+}
 
 bool FrameSource::Prepare(const FrameRequest&) { return true; }
 
@@ -71,6 +81,52 @@ void PrefetchPictures(const std::u16string& windowsPath)
 bool FrameSource::DrawFrame(const FrameRequest& request, Frame& out)
 {
     out = SyntheticFrame(request.width, request.height, request.frameNumber);
+    return true;
+}
+
+bool ScaleFrame(const Frame& frame, const ScaledTarget& target)
+{
+    const win::RECT& source = target.source;
+    const win::RECT& picture = target.picture;
+    const std::int64_t sw = std::int64_t(source.right) - source.left;
+    const std::int64_t sh = std::int64_t(source.bottom) - source.top;
+    if (frame.width <= 0 || frame.height <= 0 ||
+        frame.pixels.size() != static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) ||
+        sw <= 0 || sh <= 0 || source.left < 0 || source.top < 0 || source.right > frame.width ||
+        source.bottom > frame.height)
+        return false;
+    const std::int64_t pw = std::int64_t(picture.right) - picture.left;
+    const std::int64_t ph = std::int64_t(picture.bottom) - picture.top;
+    const int left = std::clamp<int>(picture.left, 0, std::max(0, target.width));
+    const int right = std::clamp<int>(picture.right, 0, std::max(0, target.width));
+    const int top = std::clamp<int>(picture.top, 0, std::max(0, target.height));
+    const int bottom = std::clamp<int>(picture.bottom, 0, std::max(0, target.height));
+    if (target.pixels == nullptr || pw <= 0 || ph <= 0 || left >= right || top >= bottom)
+        return true; // nothing of it in view
+    // The frame column of each target column, worked out once per picture;
+    // each row then only gathers (or repeats the row above when the two read
+    // the same frame row).
+    thread_local std::vector<std::uint32_t> columns;
+    columns.resize(static_cast<std::size_t>(right - left));
+    for (int x = left; x < right; ++x)
+        columns[static_cast<std::size_t>(x - left)] =
+            static_cast<std::uint32_t>(source.left + (std::int64_t(x) - picture.left) * sw / pw);
+    const std::size_t span = columns.size();
+    auto row = [&](int y) { return target.pixels + static_cast<std::size_t>(y) * target.Stride() + left; };
+    int previous = -1;
+    for (int y = top; y < bottom; ++y) {
+        const int fy = static_cast<int>(source.top + (std::int64_t(y) - picture.top) * sh / ph);
+        std::uint32_t* to = row(y);
+        if (fy == previous) {
+            std::memcpy(to, row(y - 1), span * sizeof(std::uint32_t));
+            continue;
+        }
+        previous = fy;
+        const std::uint32_t* from = frame.pixels.data() + static_cast<std::size_t>(fy) * frame.width;
+        const std::uint32_t* column = columns.data();
+        for (std::size_t i = 0; i < span; ++i)
+            to[i] = from[column[i]] & 0x00FFFFFFu;
+    }
     return true;
 }
 

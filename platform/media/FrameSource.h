@@ -75,10 +75,13 @@ public:
     // false keeps the picture the renderer showed before. The default draws
     // the synthetic picture and never fails.
     virtual bool DrawFrame(const FrameRequest& request, Frame& out);
-    // Draws the request's picture straight into `target`, scaled once from
-    // the decoded picture: only the target's pixels inside `picture` change.
-    // False when it cannot (the renderer then draws the native picture and
-    // scales that); the default always returns false.
+    // Draws the request's picture into `target` at the size it is shown:
+    // only the target's pixels inside `picture` change. The one way the
+    // renderer draws a picture into pixels that show. The default draws the
+    // native picture (DrawFrame) and scales it (ScaleFrame); a decoder
+    // scales once from the decoded picture, and where it cannot it may call
+    // the default. False when the picture cannot be had or `source` is not
+    // inside it.
     virtual bool DrawScaled(const FrameRequest& request, const ScaledTarget& target);
     // Gets the request's picture ready (a decoder decodes it and keeps it),
     // so that drawing the same request later only converts it. False when
@@ -94,6 +97,13 @@ public:
 // FrameSource::Prefetch of the frame source in force for the recording at
 // `windowsPath`; nothing for a path that names no file.
 void PrefetchPictures(const std::u16string& windowsPath);
+
+// Scales the part `target.source` of `frame` nearest-neighbour into
+// `target.picture`, cut off by the target: target pixel x takes column
+// source.left + (x - picture.left) * source width / picture width, and so
+// for rows. The fourth byte is cleared. False, nothing drawn, when the
+// source part is empty or not inside the frame.
+bool ScaleFrame(const Frame& frame, const ScaledTarget& target);
 
 // The synthetic picture of frame `frameNumber` at a size (0 x 0 gives an empty frame).
 Frame SyntheticFrame(int width, int height, std::int64_t frameNumber);

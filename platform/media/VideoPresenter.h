@@ -1,18 +1,17 @@
-// The seam between the video renderer and the screen. A new picture reaches
-// a window's pixels one way: the frame source draws it scaled, with its
-// border, straight into them (VideoRenderer::DrawScaledAt), whether they are
-// the display's own (win::DrawShown) or the window's surface (BeginPaint).
-// Where the source cannot, or the picture is at hand at its native size
-// already (someone asked for it), the renderer hands that native picture to
-// the presenter's Repaint, which scales it into the surface. What a
-// presenter says beyond that is whether a display shows the window
-// (ShowsFramesAsTheyCome).
+// The seam between the video renderer and the screen. A picture reaches a
+// window's pixels one way: the frame source draws it scaled (its
+// FrameSource::DrawScaled) and the renderer puts the border round it
+// (VideoRenderer::DrawScaledAt), whether the pixels are the display's own
+// (win::DrawShown) or the window's surface (BeginPaint). A presenter only
+// says whether a display shows the window (ShowsFramesAsTheyCome).
 //
 // Thread: the thread that uses the graph; installation is thread-safe.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/host/Seam.h"
-#include "platform/media/FrameSource.h"
 #include "platform/media/Vmr9Interfaces.h"
 #include "platform/win/Paint.h"
 
@@ -21,16 +20,6 @@ namespace media {
 class VideoPresenter {
 public:
     virtual ~VideoPresenter();
-    // Draws `frame` (empty when nothing was shown yet) into `dc` of `window`:
-    // the part `source` of the picture scaled into `picture`, which lies
-    // inside `destination`; the rest of `destination` in `border`. Called
-    // when the frame source could not draw the picture scaled, the native
-    // picture is made already, or there is no surface to draw it into (see
-    // above). The default scales nearest-neighbour into
-    // the window's surface, clipped to it; a context that is not open draws
-    // nothing.
-    virtual void Repaint(HWND window, HDC dc, const Frame& frame, const RECT& source, const RECT& picture,
-                         const RECT& destination, COLORREF border);
     // True where a display shows the clipping window: the windowless
     // renderer then shows each new picture there as it comes (a running
     // graph ticks at the frame rate), as a real renderer presents samples,

@@ -215,18 +215,19 @@ void VideoRenderer::Show(HWND window, HDC dc)
     // leaves the picture as shown needs its size alone.
     int width = 0;
     int height = 0;
-    const bool hasSurface = win::SurfaceSizeOfDC(dc, width, height);
-    VideoPresenter& presenter = CurrentVideoPresenter();
+    if (!win::SurfaceSizeOfDC(dc, width, height)) {
+        // Nothing to draw into: the picture due is still taken.
+        EnsureNative();
+        return;
+    }
     FrameRequest request;
     if (TakePending(request)) {
-        // A new picture: where the source cannot draw it scaled, it is drawn
-        // at its native size for the presenter's Repaint below.
         const RECT source = ScaledSource(request);
-        if (hasSurface && DrawScaledOnto(dc, request, source)) {
+        if (DrawScaledOnto(dc, request, source)) {
             TookScaled(window, request, source, width, height);
             return;
         }
-        DrawNative(request);
+        // Refused: the picture shown before stays, drawn below.
     }
     RECT source = source_;
     if (AllZero(source) && hasFrame_) {
@@ -234,22 +235,20 @@ void VideoRenderer::Show(HWND window, HDC dc)
         source.bottom = pictureHeight_;
     }
     Shown now{window, frameSerial_, source, PictureRect(), destination_, border_, width, height};
-    if (hasSurface && presenter.ShowsFramesAsTheyCome() && now == shown_) {
+    if (CurrentVideoPresenter().ShowsFramesAsTheyCome() && now == shown_) {
         // The display has that picture already: a timer's repaint costs
         // no copy and no trip to the display.
         win::LeaveAsShown(dc);
         return;
     }
-    // While there is no native picture (the picture was only decoded, or
-    // drawn where it shows), it is scaled from the decoder's picture again;
-    // the native one is converted only when someone asks for it.
+    // The picture shown is drawn again from the frame source, scaled; the
+    // native one is made only when someone asks for it.
     FrameRequest current;
-    if (hasSurface && nativeStale_ && CurrentRequest(current) && DrawScaledOnto(dc, current, source)) {
-        shown_ = now;
-        return;
+    if (!CurrentRequest(current) || !DrawScaledOnto(dc, current, source)) {
+        // Nothing shown yet, or it cannot be had again: the border alone.
+        if (win::WindowSurface* surface = win::SurfaceOfDC(dc))
+            PaintBorder(*surface, nullptr, destination_, border_);
     }
-    EnsureNative();
-    presenter.Repaint(window, dc, frame_, source, now.picture, destination_, border_);
     shown_ = now;
 }
 
@@ -303,6 +302,12 @@ bool VideoRenderer::DrawScaledOnto(HDC dc, const FrameRequest& request, const RE
 bool VideoRenderer::DrawScaledAt(std::uint32_t* pixels, std::size_t stride, int width, int height,
                                  const FrameRequest& request, const RECT& source)
 {
+    if (source.right > request.width || source.bottom > request.height) {
+        // A part set for another recording, a bigger one: none of this
+        // picture is drawn, only the border.
+        PaintBorder(pixels, stride, width, height, nullptr, destination_, border_);
+        return true;
+    }
     const RECT picture = PictureRect();
     const ScaledTarget target{pixels, width, height, source, picture, static_cast<int>(stride)};
     if (!CurrentFrameSource().DrawScaled(request, target))

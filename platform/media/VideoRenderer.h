@@ -45,22 +45,24 @@ private:
     // Whether new pictures go to the clipping window as they come (the
     // presenter says a display shows it).
     bool ShowsLive() const;
-    // Draws the current picture into window's open context dc: scaled by
-    // the frame source while there is no native picture and it can, else
-    // the native one through the presenter's Repaint; nothing while a live
-    // presenter's window shows this picture at this place and size already.
+    // Draws the current picture into the surface of window's open context
+    // dc, through DrawScaledAt (the pending one first, if any; the border
+    // alone when no picture can be had); nothing while a live presenter's
+    // window shows this picture at this place and size already. Without a
+    // surface it only takes the pending picture, at its native size.
     void Show(HWND window, HDC dc);
     // The pending picture drawn straight into the pixels the display shows
     // of window (win::DrawShown), without a paint of its surface; false,
     // the picture still pending, where it cannot be.
     bool ShowPendingWhereShown(HWND window);
     // The request's picture drawn scaled into the surface of dc; false when
-    // there is none or the frame source cannot scale.
+    // there is none or the picture cannot be had.
     bool DrawScaledOnto(HDC dc, const FrameRequest& request, const RECT& source);
-    // The way a decoded picture reaches a window's pixels, the display's or
-    // the surface's (VideoPresenter.h): the frame source scales it into
-    // `width` x `height` pixels whose rows are `stride` apart, and the
-    // border goes round it; false, no border drawn, when the source cannot.
+    // The one way a picture reaches a window's pixels, the display's or the
+    // surface's (VideoPresenter.h): the frame source scales it into `width`
+    // x `height` pixels whose rows are `stride` apart, and the border goes
+    // round it; false, nothing drawn, when the picture cannot be had. A
+    // source part that is not inside the picture gives the border alone.
     bool DrawScaledAt(std::uint32_t* pixels, std::size_t stride, int width, int height, const FrameRequest& request,
                       const RECT& source);
     // The part of the native picture shown: the whole one unless set.

@@ -134,9 +134,15 @@ bool FfmpegFrameSource::DrawScaled(const media::FrameRequest& request, const med
 {
     if (request.stream == nullptr)
         return false;
-    std::unique_lock<std::mutex> guard(lock_);
-    VideoDecoder* d = DecoderFor(*request.stream, guard);
-    return d != nullptr && d->DrawScaled(request.frameNumber, request.width, request.height, target);
+    {
+        std::unique_lock<std::mutex> guard(lock_);
+        VideoDecoder* d = DecoderFor(*request.stream, guard);
+        if (d != nullptr && d->DrawScaled(request.frameNumber, request.width, request.height, target))
+            return true;
+    }
+    // A picture the decoder leaves to the caller (a layout it does not
+    // scale, say): drawn at its native size and scaled from that.
+    return FrameSource::DrawScaled(request, target);
 }
 
 bool FfmpegFrameSource::Prepare(const media::FrameRequest& request)

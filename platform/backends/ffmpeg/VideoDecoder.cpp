@@ -381,10 +381,10 @@ bool VideoDecoder::Convert(const AVFrame* frame, int width, int height, media::F
     return true;
 }
 
-// The picture nearest-neighbour as VideoPresenter::Repaint scales it, from
-// the rows of the decoded picture that show, each converted once as the
+// The picture nearest-neighbour as media::ScaleFrame scales it, from the
+// rows of the decoded picture that show, each converted once as the
 // unscaled conversion of Convert converts it: the same pixels as Convert at
-// the native size and a Repaint, without the native picture.
+// the native size and a ScaleFrame, without the native picture.
 bool VideoDecoder::ConvertScaled(const AVFrame* frame, int width, int height, const media::ScaledTarget& target)
 {
     const win::RECT& s = target.source;

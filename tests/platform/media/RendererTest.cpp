@@ -8,32 +8,74 @@
 namespace media_test {
 namespace {
 
-// Records each picture handed to Repaint and draws it as the default does;
-// `live` says a display shows the window.
-struct RecordingPresenter : VideoPresenter {
-    explicit RecordingPresenter(bool live = false) : live(live) {}
+// A presenter that says whether a display shows the window.
+struct TestPresenter : VideoPresenter {
+    explicit TestPresenter(bool live) : live(live) {}
     bool ShowsFramesAsTheyCome() const override { return live; }
-    void Repaint(HWND window, HDC dc, const Frame& frame, const RECT& source, const RECT& picture,
-                 const RECT& destination, COLORREF border) override
-    {
-        ++calls;
-        lastWindow = window;
-        lastDc = dc;
-        lastPicture = picture;
-        lastSource = source;
-        lastDestination = destination;
-        lastBorder = border;
-        lastFrameWidth = frame.width;
-        VideoPresenter::Repaint(window, dc, frame, source, picture, destination, border);
-    }
     bool live;
-    int calls = 0;
-    HWND lastWindow = nullptr;
-    HDC lastDc = nullptr;
-    RECT lastPicture{}, lastSource{}, lastDestination{};
-    COLORREF lastBorder = 1;
-    int lastFrameWidth = 0;
 };
+
+// A window that can be painted, telling how often a painting ended.
+struct PaintedWindow : win::WindowProcedure {
+    PaintedWindow(int width, int height) : width(width), height(height) { handle = win::CreateWindowHandle(this); }
+    ~PaintedWindow() override { win::DestroyWindow(handle); }
+    win::LRESULT WindowProc(win::HWND, win::UINT, win::WPARAM, win::LPARAM) override { return 0; }
+    win::WindowSurface* Surface() override
+    {
+        surface.Resize(width, height);
+        return &surface;
+    }
+    void SurfacePainted() override { ++painted; }
+    std::uint32_t Pixel(int x, int y) const { return surface.pixels[static_cast<std::size_t>(y) * width + x]; }
+    int width, height;
+    win::WindowSurface surface;
+    win::HWND handle = nullptr;
+    int painted = 0;
+};
+
+// A frame source that draws pictures where they show (0x00010000 plus the
+// frame number over the picture) and at the native size (the synthetic
+// frame 1000 plus the number), recording which it was asked for. With
+// `toDefault` it leaves the scaled picture to the default (the native one,
+// scaled); frame `lost` cannot be had at all.
+struct ScalingSource : FrameSource {
+    bool Prepare(const FrameRequest& request) override { return request.frameNumber != lost; }
+    bool DrawFrame(const FrameRequest& request, Frame& out) override
+    {
+        native.push_back(request.frameNumber);
+        out = SyntheticFrame(request.width, request.height, 1000 + request.frameNumber);
+        return request.frameNumber != lost;
+    }
+    bool DrawScaled(const FrameRequest& request, const ScaledTarget& target) override
+    {
+        scaled.push_back(request.frameNumber);
+        last = target;
+        if (request.frameNumber == lost)
+            return false;
+        if (toDefault)
+            return FrameSource::DrawScaled(request, target);
+        for (int y = std::max(0, int(target.picture.top)); y < std::min(target.height, int(target.picture.bottom)); ++y)
+            for (int x = std::max(0, int(target.picture.left)); x < std::min(target.width, int(target.picture.right));
+                 ++x)
+                target.pixels[static_cast<std::size_t>(y) * target.Stride() + x] =
+                    0x00010000u + std::uint32_t(request.frameNumber);
+        return true;
+    }
+    std::vector<std::int64_t> native, scaled;
+    ScaledTarget last;
+    bool toDefault = false;
+    std::int64_t lost = -1;
+};
+
+// Paints `window` through RepaintVideo, as its paint message does.
+void RepaintThrough(ProgramGraph& g, HWND window)
+{
+    win::PAINTSTRUCT paint;
+    HDC dc = win::BeginPaint(window, &paint);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(g.windowless->RepaintVideo(window, dc), S_OK);
+    win::EndPaint(window, &paint);
+}
 
 class RendererTest : public MediaTest {
 protected:
@@ -215,28 +257,32 @@ TEST_F(RendererTest, TheSyntheticPictureHasFourQuadrantsAndTheFrameNumber)
 
 TEST_F(RendererTest, LetterboxAndRepaint)
 {
-    RecordingPresenter presenter;
-    ScopedVideoPresenter scopedPresenter(presenter);
+    ScalingSource source;
+    ScopedFrameSource scopedSource(source);
+    PaintedWindow panel(800, 300);
 
     ProgramGraph g;
-    BuildProgramGraph(g, window.Handle());
+    BuildProgramGraph(g, panel.handle);
     ASSERT_EQ(LoadRecording(g, WriteRecording("A.ASF")), S_OK); // 320 x 240
     ASSERT_EQ(g.control->StopWhenReady(), S_OK);
 
     RECT zero{};
     RECT wide{0, 0, 800, 300};
     ASSERT_EQ(g.windowless->SetVideoPosition(&zero, &wide), S_OK);
-    HDC dc = reinterpret_cast<HDC>(0x1234);
-    EXPECT_EQ(g.windowless->RepaintVideo(window.Handle(), nullptr), E_POINTER);
-    ASSERT_EQ(g.windowless->RepaintVideo(window.Handle(), dc), S_OK);
-    EXPECT_EQ(presenter.calls, 1);
-    EXPECT_EQ(presenter.lastWindow, window.Handle());
-    EXPECT_EQ(presenter.lastDc, dc);
-    EXPECT_EQ(presenter.lastSource, (RECT{0, 0, 320, 240})) << "all zero means the whole picture";
-    EXPECT_EQ(presenter.lastPicture, (RECT{200, 0, 600, 300})) << "bars left and right";
-    EXPECT_EQ(presenter.lastDestination, wide);
-    EXPECT_EQ(presenter.lastBorder, 0u);
-    EXPECT_EQ(presenter.lastFrameWidth, 320);
+    EXPECT_EQ(g.windowless->RepaintVideo(panel.handle, nullptr), E_POINTER);
+    ASSERT_EQ(g.windowless->RepaintVideo(panel.handle, reinterpret_cast<HDC>(0x1234)), S_OK);
+    EXPECT_TRUE(source.scaled.empty()) << "a context that is not open has nothing to draw into";
+    panel.surface.Resize(800, 300);
+    std::fill(panel.surface.pixels.begin(), panel.surface.pixels.end(), 0xAB000000u);
+    ASSERT_NO_FATAL_FAILURE(RepaintThrough(g, panel.handle));
+    ASSERT_EQ(source.scaled, (std::vector<std::int64_t>{0}));
+    EXPECT_EQ(source.last.width, 800);
+    EXPECT_EQ(source.last.height, 300);
+    EXPECT_EQ(source.last.source, (RECT{0, 0, 320, 240})) << "all zero means the whole picture";
+    EXPECT_EQ(source.last.picture, (RECT{200, 0, 600, 300})) << "bars left and right";
+    EXPECT_EQ(panel.Pixel(10, 10), 0u) << "the bars in the border colour, black unless set";
+    EXPECT_EQ(panel.Pixel(790, 290), 0u);
+    EXPECT_EQ(panel.Pixel(400, 150), 0x00010000u);
 
     RECT tall{0, 0, 320, 480};
     ASSERT_EQ(g.windowless->SetVideoPosition(nullptr, &tall), S_OK);
@@ -246,8 +292,8 @@ TEST_F(RendererTest, LetterboxAndRepaint)
     ASSERT_EQ(g.windowless->SetAspectRatioMode(VMR9ARMode_None), S_OK);
     ASSERT_TRUE(InspectVideoRenderer(g.vmr.Get(), s));
     EXPECT_EQ(s.picture, tall);
-    EXPECT_EQ(s.repaints, 1);
-    EXPECT_EQ(s.clippingWindow, window.Handle());
+    EXPECT_EQ(s.repaints, 2);
+    EXPECT_EQ(s.clippingWindow, panel.handle);
 }
 
 // Shown nowhere, a picture is got ready when it comes and drawn when it is
@@ -295,33 +341,26 @@ TEST_F(RendererTest, TheFrameSourceMakesThePicturesAndIsAskedOncePerFrame)
     EXPECT_EQ(CurrentVideoFrame(g.vmr.Get()), SyntheticFrame(320, 240, 1003)) << "a refused frame keeps the last";
 }
 
-// A window that can be painted, telling how often a painting ended.
-struct PaintedWindow : win::WindowProcedure {
-    PaintedWindow(int width, int height) : width(width), height(height) { handle = win::CreateWindowHandle(this); }
-    ~PaintedWindow() override { win::DestroyWindow(handle); }
-    win::LRESULT WindowProc(win::HWND, win::UINT, win::WPARAM, win::LPARAM) override { return 0; }
-    win::WindowSurface* Surface() override
-    {
-        surface.Resize(width, height);
-        return &surface;
-    }
-    void SurfacePainted() override { ++painted; }
-    int width, height;
-    win::WindowSurface surface;
-    win::HWND handle = nullptr;
-    int painted = 0;
-};
-
 TEST_F(RendererTest, ALivePresenterGetsEachNewPictureAsItComesAndNoRepaintOfTheSame)
 {
-    RecordingPresenter live(true);
+    // The default pictures, counted.
+    struct CountingSource : FrameSource {
+        bool DrawFrame(const FrameRequest& request, Frame& out) override
+        {
+            ++drawn;
+            return FrameSource::DrawFrame(request, out);
+        }
+        int drawn = 0;
+    } source;
+    ScopedFrameSource scopedSource(source);
+    TestPresenter live(true);
     ScopedVideoPresenter scopedLive(live);
     PaintedWindow panel(160, 120);
     ProgramGraph g;
     ASSERT_NO_FATAL_FAILURE(LoadOnTheWholePanel(g, panel));
 
     ASSERT_EQ(g.control->Pause(), S_OK);
-    EXPECT_EQ(live.calls, 1) << "the cued picture shows without a repaint";
+    EXPECT_EQ(source.drawn, 1) << "the cued picture shows without a repaint";
     EXPECT_EQ(panel.painted, 1);
     EXPECT_EQ(panel.surface.pixels[0], SyntheticFrame(320, 240, 0).At(0, 0));
 
@@ -330,63 +369,28 @@ TEST_F(RendererTest, ALivePresenterGetsEachNewPictureAsItComesAndNoRepaintOfTheS
     VideoRendererState s;
     ASSERT_TRUE(InspectVideoRenderer(g.vmr.Get(), s));
     EXPECT_GE(s.framesDrawn, 25) << "a running graph ticks at the frame rate";
-    EXPECT_EQ(live.calls, s.framesDrawn) << "each new picture shown once";
-    EXPECT_EQ(panel.painted, live.calls);
+    EXPECT_EQ(source.drawn, s.framesDrawn) << "each new picture shown once";
+    EXPECT_EQ(panel.painted, source.drawn);
     EXPECT_EQ(s.repaints, 0);
 
     ASSERT_EQ(g.control->Pause(), S_OK);
-    const int shown = live.calls;
-    const auto repaint = [&] {
-        win::PAINTSTRUCT paint;
-        HDC dc = win::BeginPaint(panel.handle, &paint);
-        ASSERT_NE(dc, nullptr);
-        EXPECT_EQ(g.windowless->RepaintVideo(panel.handle, dc), S_OK);
-        win::EndPaint(panel.handle, &paint);
-    };
+    const int shown = source.drawn;
     const int handedOn = panel.painted;
-    repaint();
-    EXPECT_EQ(live.calls, shown) << "the surface holds that picture already";
+    ASSERT_NO_FATAL_FAILURE(RepaintThrough(g, panel.handle));
+    EXPECT_EQ(source.drawn, shown) << "the surface holds that picture already";
     EXPECT_EQ(panel.painted, handedOn) << "and the display has it: nothing handed on";
     RECT half{0, 0, 80, 120};
     ASSERT_EQ(g.windowless->SetVideoPosition(nullptr, &half), S_OK);
-    repaint();
-    EXPECT_EQ(live.calls, shown + 1) << "a new place is drawn";
+    ASSERT_NO_FATAL_FAILURE(RepaintThrough(g, panel.handle));
+    EXPECT_EQ(source.drawn, shown + 1) << "a new place is drawn";
     EXPECT_EQ(panel.painted, handedOn + 1);
     ASSERT_TRUE(InspectVideoRenderer(g.vmr.Get(), s));
     EXPECT_EQ(s.repaints, 2);
 }
 
-// A frame source that draws pictures where they show (0x00010000 plus the
-// frame number over the picture) and at the native size (the synthetic
-// frame 1000 plus the number), recording which it was asked for.
-struct ScalingSource : FrameSource {
-    bool DrawFrame(const FrameRequest& request, Frame& out) override
-    {
-        native.push_back(request.frameNumber);
-        out = SyntheticFrame(request.width, request.height, 1000 + request.frameNumber);
-        return true;
-    }
-    bool DrawScaled(const FrameRequest& request, const ScaledTarget& target) override
-    {
-        scaled.push_back(request.frameNumber);
-        last = target;
-        if (refuse)
-            return false;
-        for (int y = std::max(0, int(target.picture.top)); y < std::min(target.height, int(target.picture.bottom)); ++y)
-            for (int x = std::max(0, int(target.picture.left)); x < std::min(target.width, int(target.picture.right));
-                 ++x)
-                target.pixels[static_cast<std::size_t>(y) * target.Stride() + x] =
-                    0x00010000u + std::uint32_t(request.frameNumber);
-        return true;
-    }
-    std::vector<std::int64_t> native, scaled;
-    ScaledTarget last;
-    bool refuse = false;
-};
-
 TEST_F(RendererTest, ALivePresenterGetsPicturesDrawnWhereTheyShowAndTheNativeOneWhenAsked)
 {
-    RecordingPresenter live(true);
+    TestPresenter live(true);
     ScalingSource source;
     ScopedVideoPresenter scopedLive(live);
     InstallFrameSource(&source);
@@ -398,7 +402,6 @@ TEST_F(RendererTest, ALivePresenterGetsPicturesDrawnWhereTheyShowAndTheNativeOne
     ASSERT_EQ(g.control->Pause(), S_OK);
     EXPECT_EQ(source.scaled, (std::vector<std::int64_t>{0}));
     EXPECT_TRUE(source.native.empty()) << "no picture at the native size while nobody asks for it";
-    EXPECT_EQ(live.calls, 0);
     EXPECT_EQ(panel.painted, 1);
     EXPECT_EQ(source.last.width, 160);
     EXPECT_EQ(source.last.source, (RECT{0, 0, 320, 240})) << "the whole native picture";
@@ -411,7 +414,6 @@ TEST_F(RendererTest, ALivePresenterGetsPicturesDrawnWhereTheyShowAndTheNativeOne
     ASSERT_TRUE(InspectVideoRenderer(g.vmr.Get(), s));
     EXPECT_GE(s.framesDrawn, 25);
     EXPECT_EQ(static_cast<int>(source.scaled.size()), s.framesDrawn) << "each new picture drawn once";
-    EXPECT_EQ(live.calls, 0);
     ASSERT_EQ(g.control->Pause(), S_OK);
     ASSERT_TRUE(InspectVideoRenderer(g.vmr.Get(), s));
     const std::int64_t shownFrame = s.frameNumber;
@@ -420,11 +422,7 @@ TEST_F(RendererTest, ALivePresenterGetsPicturesDrawnWhereTheyShowAndTheNativeOne
     const std::size_t scaledBefore = source.scaled.size();
     RECT half{0, 0, 80, 120};
     ASSERT_EQ(g.windowless->SetVideoPosition(nullptr, &half), S_OK);
-    win::PAINTSTRUCT paint;
-    HDC dc = win::BeginPaint(panel.handle, &paint);
-    ASSERT_NE(dc, nullptr);
-    EXPECT_EQ(g.windowless->RepaintVideo(panel.handle, dc), S_OK);
-    win::EndPaint(panel.handle, &paint);
+    ASSERT_NO_FATAL_FAILURE(RepaintThrough(g, panel.handle));
     ASSERT_EQ(source.scaled.size(), scaledBefore + 1);
     EXPECT_EQ(source.scaled.back(), shownFrame);
     EXPECT_EQ(source.last.picture, (RECT{0, 30, 80, 90})) << "letterboxed in the new place";
@@ -437,12 +435,12 @@ TEST_F(RendererTest, ALivePresenterGetsPicturesDrawnWhereTheyShowAndTheNativeOne
     EXPECT_EQ(CurrentVideoFrame(g.vmr.Get()), SyntheticFrame(320, 240, 1000 + shownFrame));
     EXPECT_EQ(source.native, (std::vector<std::int64_t>{shownFrame}));
 
-    // A source that cannot: the native picture, scaled by the presenter.
-    source.refuse = true;
+    // A source that leaves it to the default: the native picture, scaled.
+    source.toDefault = true;
     LONGLONG at = 1000000; // frame 3
     ASSERT_EQ(g.seeking->SetPositions(&at, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+    EXPECT_EQ(source.scaled.back(), 3);
     EXPECT_EQ(source.native.back(), 3);
-    EXPECT_EQ(live.calls, 1);
     EXPECT_EQ(pixel(10, 40), SyntheticFrame(320, 240, 1003).At(40, 40));
     EXPECT_EQ(CurrentVideoFrame(g.vmr.Get()), SyntheticFrame(320, 240, 1003));
 }
@@ -471,7 +469,7 @@ struct ShownWindow : PaintedWindow {
 // painted; where it cannot, the picture goes through the surface as before.
 TEST_F(RendererTest, ALivePictureGoesStraightWhereTheWindowShowsWhereItCan)
 {
-    RecordingPresenter live(true);
+    TestPresenter live(true);
     ScalingSource source;
     ScopedVideoPresenter scopedLive(live);
     InstallFrameSource(&source);
@@ -516,11 +514,7 @@ TEST_F(RendererTest, WithoutADisplayARepaintDrawsWhereThePictureShowsAndTheNativ
     ASSERT_EQ(g.control->Pause(), S_OK);
     EXPECT_TRUE(source.scaled.empty()) << "shown only when asked";
 
-    win::PAINTSTRUCT paint;
-    HDC dc = win::BeginPaint(panel.handle, &paint);
-    ASSERT_NE(dc, nullptr);
-    EXPECT_EQ(g.windowless->RepaintVideo(panel.handle, dc), S_OK);
-    win::EndPaint(panel.handle, &paint);
+    ASSERT_NO_FATAL_FAILURE(RepaintThrough(g, panel.handle));
     EXPECT_EQ(source.scaled, (std::vector<std::int64_t>{0}));
     EXPECT_TRUE(source.native.empty()) << "no picture at the native size while nobody asks for it";
     EXPECT_EQ(panel.surface.pixels[0], 0x00010000u);
@@ -529,25 +523,25 @@ TEST_F(RendererTest, WithoutADisplayARepaintDrawsWhereThePictureShowsAndTheNativ
     EXPECT_EQ(source.native, (std::vector<std::int64_t>{0}));
 }
 
-// Live or not, while nobody asked for the native picture a repaint has the
-// frame source draw it where it shows; the presenter's Repaint gets the
-// native picture only when the source cannot.
-TEST_F(RendererTest, APresenterRepaintsOnlyWhatTheSourceCannotScale)
+// Live or not, a repaint has the frame source draw the picture where it
+// shows; a source that cannot scale it leaves it to the default, which
+// draws the native picture once and scales that.
+TEST_F(RendererTest, ARepaintDrawsThePictureThroughTheFrameSourceLiveOrNot)
 {
     struct Case {
         const char* name;
         bool live, sourceScales;
     } cases[] = {
         {"headless, the source scales", false, true},
-        {"headless, the source cannot", false, false},
+        {"headless, the source leaves it to the default", false, false},
         {"on a display, the source scales", true, true},
-        {"on a display, the source cannot", true, false},
+        {"on a display, the source leaves it to the default", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingPresenter presenter(c.live);
+        TestPresenter presenter(c.live);
         ScalingSource source;
-        source.refuse = !c.sourceScales;
+        source.toDefault = !c.sourceScales;
         ScopedVideoPresenter scopedPresenter(presenter);
         ScopedFrameSource scopedSource(source);
         PaintedWindow panel(160, 120);
@@ -558,65 +552,109 @@ TEST_F(RendererTest, APresenterRepaintsOnlyWhatTheSourceCannotScale)
         RECT half{0, 0, 80, 120};
         ASSERT_EQ(g.windowless->SetVideoPosition(nullptr, &half), S_OK);
 
-        const int repaintsBefore = presenter.calls;
-        win::PAINTSTRUCT paint;
-        HDC dc = win::BeginPaint(panel.handle, &paint);
-        ASSERT_NE(dc, nullptr);
-        EXPECT_EQ(g.windowless->RepaintVideo(panel.handle, dc), S_OK);
-        win::EndPaint(panel.handle, &paint);
+        const std::size_t nativeBefore = source.native.size();
+        ASSERT_NO_FATAL_FAILURE(RepaintThrough(g, panel.handle));
 
-        EXPECT_EQ(presenter.calls - repaintsBefore, c.sourceScales ? 0 : 1);
-        const auto pixel = [&](int x, int y) { return panel.surface.pixels[static_cast<std::size_t>(y) * 160 + x]; };
-        EXPECT_EQ(pixel(10, 10), 0x00112233u) << "the bar in the border colour";
-        EXPECT_EQ(pixel(10, 40), c.sourceScales ? 0x00010000u : SyntheticFrame(320, 240, 1000).At(40, 40));
+        EXPECT_EQ(source.native.size() - nativeBefore, c.sourceScales ? 0u : 1u);
+        EXPECT_EQ(source.last.picture, (RECT{0, 30, 80, 90}));
+        EXPECT_EQ(panel.Pixel(10, 10), 0x00112233u) << "the bar in the border colour";
+        EXPECT_EQ(panel.Pixel(10, 40), c.sourceScales ? 0x00010000u : SyntheticFrame(320, 240, 1000).At(40, 40));
         EXPECT_EQ(CurrentVideoFrame(g.vmr.Get()), SyntheticFrame(320, 240, 1000));
     }
 }
 
-TEST_F(RendererTest, TheDefaultPresenterScalesEveryPixelAsTheFormulaSays)
+// A picture that cannot be had is not taken: the one shown before stays.
+TEST_F(RendererTest, APictureThatCannotBeHadKeepsTheOneShownBefore)
+{
+    for (const bool live : {false, true}) {
+        SCOPED_TRACE(live ? "on a display" : "headless");
+        TestPresenter presenter(live);
+        ScalingSource source;
+        ScopedVideoPresenter scopedPresenter(presenter);
+        ScopedFrameSource scopedSource(source);
+        PaintedWindow panel(160, 120);
+        ProgramGraph g;
+        ASSERT_NO_FATAL_FAILURE(LoadOnTheWholePanel(g, panel));
+        ASSERT_EQ(g.control->Pause(), S_OK);
+        source.lost = 3;
+        LONGLONG at = 1000000; // frame 3
+        ASSERT_EQ(g.seeking->SetPositions(&at, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning),
+                  S_OK);
+        ASSERT_NO_FATAL_FAILURE(RepaintThrough(g, panel.handle));
+        VideoRendererState s;
+        ASSERT_TRUE(InspectVideoRenderer(g.vmr.Get(), s));
+        EXPECT_EQ(s.frameNumber, 0);
+        EXPECT_EQ(panel.Pixel(10, 40), 0x00010000u) << "frame 0 shows";
+        EXPECT_EQ(CurrentVideoFrame(g.vmr.Get()), SyntheticFrame(320, 240, 1000));
+    }
+}
+
+// A part of the picture set for a bigger recording is not inside the next,
+// smaller one: the border shows alone, not a picture cut wrongly.
+TEST_F(RendererTest, APartOutsideANewSmallerPictureShowsTheBorderAlone)
+{
+    ScalingSource source;
+    ScopedFrameSource scopedSource(source);
+    PaintedWindow panel(160, 120);
+    ProgramGraph g;
+    ASSERT_NO_FATAL_FAILURE(LoadOnTheWholePanel(g, panel)); // 320 x 240
+    RECT part{0, 0, 200, 150};
+    ASSERT_EQ(g.windowless->SetVideoPosition(&part, nullptr), S_OK);
+    ASSERT_EQ(g.windowless->SetBorderColor(0x00332211), S_OK);
+    ASSERT_EQ(g.control->StopWhenReady(), S_OK);
+    ASSERT_EQ(g.graph->RemoveFilter(g.source.Get()), S_OK);
+    Recording small;
+    small.width = 64;
+    small.height = 48;
+    ASSERT_EQ(LoadRecording(g, WriteRecording("SMALL.ASF", small)), S_OK);
+    ASSERT_EQ(g.control->StopWhenReady(), S_OK);
+
+    ASSERT_NO_FATAL_FAILURE(RepaintThrough(g, panel.handle));
+    EXPECT_TRUE(source.scaled.empty());
+    EXPECT_EQ(std::count(panel.surface.pixels.begin(), panel.surface.pixels.end(), 0x00112233u), 160 * 120);
+    EXPECT_EQ(CurrentVideoFrame(g.vmr.Get()), SyntheticFrame(64, 48, 1000)) << "the new picture was taken";
+}
+
+// The default frame source draws its native picture scaled: every pixel
+// of the picture from the formula, nothing outside it touched.
+TEST_F(RendererTest, TheDefaultFrameSourceScalesEveryPixelAsTheFormulaSays)
 {
     const Frame frame = SyntheticFrame(320, 240, 7);
+    const SourceStream stream;
+    const FrameRequest request{&stream, 0, 7, 320, 240};
     struct Case {
         const char* name;
-        RECT source, picture, destination;
+        RECT source, picture;
+        int stride;
+        bool drawn;
     } cases[] = {
-        {"down to the surface", {0, 0, 320, 240}, {0, 0, 200, 150}, {0, 0, 200, 150}},
-        {"up, cut by the surface", {0, 0, 320, 240}, {0, 0, 500, 400}, {0, 0, 500, 400}},
-        {"a quarter, left of and above the surface",
-         {160, 120, 320, 240},
-         {-200, -150, 200, 150},
-         {-200, -150, 200, 150}},
-        {"letterbox bars in the border colour", {0, 0, 320, 240}, {40, 0, 160, 150}, {0, 0, 200, 150}},
-        {"a source outside the picture: border only", {0, 0, 400, 240}, {0, 0, 200, 150}, {10, 10, 190, 140}},
-        {"an empty picture", {0, 0, 320, 240}, {50, 50, 50, 50}, {20, 20, 180, 130}},
+        {"down to the target", {0, 0, 320, 240}, {0, 0, 200, 150}, 0, true},
+        {"up, cut by the target", {0, 0, 320, 240}, {0, 0, 500, 400}, 0, true},
+        {"a quarter, left of and above the target", {160, 120, 320, 240}, {-200, -150, 200, 150}, 0, true},
+        {"inside it, rows wider than the target", {0, 0, 320, 240}, {40, 0, 160, 150}, 213, true},
+        {"a source outside the picture: nothing", {0, 0, 400, 240}, {0, 0, 200, 150}, 0, false},
+        {"an empty picture", {0, 0, 320, 240}, {50, 50, 50, 50}, 0, true},
     };
     const std::uint32_t untouched = 0xAB000000u;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PaintedWindow panel(200, 150);
-        win::PAINTSTRUCT paint;
-        HDC dc = win::BeginPaint(panel.handle, &paint);
-        ASSERT_NE(dc, nullptr);
-        std::fill(panel.surface.pixels.begin(), panel.surface.pixels.end(), untouched);
-        VideoPresenter().Repaint(panel.handle, dc, frame, c.source, c.picture, c.destination, 0x00332211);
-        win::EndPaint(panel.handle, &paint);
+        const std::size_t stride = c.stride > 0 ? static_cast<std::size_t>(c.stride) : 200;
+        std::vector<std::uint32_t> pixels(stride * 150, untouched);
+        EXPECT_EQ(FrameSource().DrawScaled(request, {pixels.data(), 200, 150, c.source, c.picture, c.stride}), c.drawn);
 
-        const bool valid = c.source.right <= frame.width && c.picture.right > c.picture.left;
         int wrong = 0;
         for (int y = 0; y < 150; ++y)
-            for (int x = 0; x < 200; ++x) {
+            for (int x = 0; x < static_cast<int>(stride); ++x) {
                 std::uint32_t expected = untouched;
-                if (x >= c.destination.left && x < c.destination.right && y >= c.destination.top &&
-                    y < c.destination.bottom)
-                    expected = 0x00112233u;
-                if (valid && x >= c.picture.left && x < c.picture.right && y >= c.picture.top && y < c.picture.bottom) {
+                if (c.drawn && x < 200 && x >= c.picture.left && x < c.picture.right && y >= c.picture.top &&
+                    y < c.picture.bottom) {
                     const std::int64_t sw = c.source.right - c.source.left, sh = c.source.bottom - c.source.top;
                     const std::int64_t pw = c.picture.right - c.picture.left, ph = c.picture.bottom - c.picture.top;
                     const int fx = static_cast<int>(c.source.left + (x - c.picture.left) * sw / pw);
                     const int fy = static_cast<int>(c.source.top + (y - c.picture.top) * sh / ph);
                     expected = frame.At(fx, fy) & 0x00FFFFFFu;
                 }
-                wrong += panel.surface.pixels[static_cast<std::size_t>(y) * 200 + x] != expected;
+                wrong += pixels[static_cast<std::size_t>(y) * stride + x] != expected;
             }
         EXPECT_EQ(wrong, 0);
     }
