@@ -107,10 +107,7 @@ bool ScaleFrame(const Frame& frame, const ScaledTarget& target)
     // each row then only gathers (or repeats the row above when the two read
     // the same frame row).
     thread_local std::vector<std::uint32_t> columns;
-    columns.resize(static_cast<std::size_t>(right - left));
-    for (int x = left; x < right; ++x)
-        columns[static_cast<std::size_t>(x - left)] =
-            static_cast<std::uint32_t>(source.left + (std::int64_t(x) - picture.left) * sw / pw);
+    ScaledColumns(source, picture, left, right, columns);
     const std::size_t span = columns.size();
     auto row = [&](int y) { return target.pixels + static_cast<std::size_t>(y) * target.Stride() + left; };
     int previous = -1;
@@ -128,6 +125,17 @@ bool ScaleFrame(const Frame& frame, const ScaledTarget& target)
             to[i] = from[column[i]] & 0x00FFFFFFu;
     }
     return true;
+}
+
+void ScaledColumns(const win::RECT& source, const win::RECT& picture, int left, int right,
+                   std::vector<std::uint32_t>& out)
+{
+    const std::int64_t sw = std::int64_t(source.right) - source.left;
+    const std::int64_t pw = std::int64_t(picture.right) - picture.left;
+    out.resize(static_cast<std::size_t>(std::max(0, right - left)));
+    for (int x = left; x < right; ++x)
+        out[static_cast<std::size_t>(x - left)] =
+            static_cast<std::uint32_t>(source.left + (std::int64_t(x) - picture.left) * sw / pw);
 }
 
 Frame SyntheticFrame(int width, int height, std::int64_t frameNumber)

@@ -104,6 +104,11 @@ void PrefetchPictures(const std::u16string& windowsPath);
 // for rows. The fourth byte is cleared. False, nothing drawn, when the
 // source part is empty or not inside the frame.
 bool ScaleFrame(const Frame& frame, const ScaledTarget& target);
+// The frame column of each target column from `left` to `right` (not
+// included), as ScaleFrame takes them: the one rule of every scaled
+// picture, also a decoder's that scales itself.
+void ScaledColumns(const win::RECT& source, const win::RECT& picture, int left, int right,
+                   std::vector<std::uint32_t>& out);
 
 // The synthetic picture of frame `frameNumber` at a size (0 x 0 gives an empty frame).
 Frame SyntheticFrame(int width, int height, std::int64_t frameNumber);

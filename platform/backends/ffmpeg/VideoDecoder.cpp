@@ -400,7 +400,7 @@ bool VideoDecoder::ConvertScaled(const AVFrame* frame, int width, int height, co
         return false;
     if (s.left < 0 || s.top < 0 || s.right > width || s.bottom > height || s.left >= s.right || s.top >= s.bottom)
         return false;
-    const std::int64_t sw = std::int64_t(s.right) - s.left, sh = std::int64_t(s.bottom) - s.top;
+    const std::int64_t sh = std::int64_t(s.bottom) - s.top;
     const std::int64_t pw = std::int64_t(p.right) - p.left, ph = std::int64_t(p.bottom) - p.top;
     if (pw <= 0 || ph <= 0)
         return false;
@@ -410,10 +410,7 @@ bool VideoDecoder::ConvertScaled(const AVFrame* frame, int width, int height, co
         return true; // nothing of it in view
 
     // The picture column of each target column, once per picture.
-    columns_.resize(static_cast<std::size_t>(vr - vl));
-    for (int x = vl; x < vr; ++x)
-        columns_[static_cast<std::size_t>(x - vl)] =
-            static_cast<std::uint32_t>(s.left + (std::int64_t(x) - p.left) * sw / pw);
+    media::ScaledColumns(s, p, vl, vr, columns_);
     const std::size_t span = columns_.size();
     auto targetRow = [&](int y) { return target.pixels + static_cast<std::size_t>(y) * target.Stride() + vl; };
     auto sourceRow = [&](int y) { return static_cast<int>(s.top + (std::int64_t(y) - p.top) * sh / ph); };
